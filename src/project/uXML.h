@@ -50,5 +50,11 @@ private:
     QString FError;
 };
 
+// Escapes "&" first, then "<", ">", the double quote and the apostrophe.
+QString XMLEscape(const QString& text);
+// Escapes the characters that would break a double-quoted attribute value:
+// "&", "<", ">" and the double quote (the apostrophe stays).
+QString XMLEscapeAttr(const QString& text);
+
 TXMLNode XMLLoad(const QString& fileName);
 TXMLNode XMLLoadRung(const QString& text);
