@@ -1,0 +1,88 @@
+#pragma once
+// I/O devices: modules or user-defined Modbus slaves polled over a connection,
+// owning the channel tags that mirror their channels and control registers.
+#include "uHMIItem.h"
+
+#include <QString>
+#include <memory>
+
+class IQV;
+class THMIConnectionItem;
+class TIOCollection;
+class TIOItem;
+enum TIOType : quint8;
+
+class THMIDeviceItem : public THMIItem {
+public:
+    THMIDeviceItem();
+    ~THMIDeviceItem() override;
+
+    QString Text() const override { return FDeviceName; }
+    int ImageIndex() const override { return 9; }
+    void LoadData(const TXMLNode& ANode) override;
+    void WriteData(THMIWriter& AWriter) const override;
+    void Refresh() override;
+    void Clear() override;
+    void Foreach(const TForeachFunc& f, void* AData) override;
+
+    TIOItem* AddIO(qint32 AStartAddress, TIOType AIOType, const QString& AShortName, const QString& AIOName,
+                   const QString& ARangeType, qint32 ADefault, qint32 AConstant, qint32 AForceWrite,
+                   qint32 AGainCode);
+    TIOItem* InsertIO(int ndx, qint32 AStartAddress, TIOType AIOType, const QString& AShortName,
+                      const QString& AIOName, const QString& ARangeType, qint32 ADefault, qint32 AConstant,
+                      qint32 AForceWrite, qint32 AGainCode);
+    TIOItem* AddIO2(std::unique_ptr<TIOItem> io);
+    TIOItem* InsertIO2(int ndx, std::unique_ptr<TIOItem> io);
+    void UpdateIO_NoName(int ndx, const TIOItem& io);
+
+    QString Name_C() const;
+    QString IOPrefix() const { return Name_C(); }
+    QString GetProtocolStr();
+    QString IniReadStr(const QString& sName) const;
+    int IniReadInt(const QString& sName) const;
+    bool IoIsConstant(const QString& sIOName) const;
+
+    TIOCollection* IOItems() const { return FIOItems.get(); }
+    THMIConnectionItem* Connection() const { return FConnection; }
+    // Binds the device to a connection of the project (not owned).
+    void setConnection(THMIConnectionItem* c);
+    const QString& DeviceName() const { return FDeviceName; }
+    void setDeviceName(const QString& v) { FDeviceName = v; }
+    const QString& DeviceSeries() const { return FDeviceSeries; }
+    void setDeviceSeries(const QString& v) { FDeviceSeries = v; FProtocolStr.clear(); }
+    const QString& ModelName() const { return FModelName; }
+    void setModelName(const QString& v) { FModelName = v; }
+    qint32 NetID = 0;
+    qint32 Timeout = 200;
+    qint32 ScanTime = 100;
+    qint32 WriteAO_Mode = 0;
+
+private:
+    std::unique_ptr<TIOCollection> FIOItems;
+    THMIConnectionItem* FConnection = nullptr;           // the project's, or FOwnConnection
+    std::unique_ptr<THMIConnectionItem> FOwnConnection;  // the unattached default connection
+    QString FDeviceName;
+    QString FDeviceSeries;
+    QString FModelName;
+    QString FProtocolStr;
+};
+
+class TDeviceCollection : public THMICollection {
+public:
+    QString Text() const override { return QStringLiteral("Device"); }
+    int ImageIndex() const override { return 10; }
+    std::unique_ptr<THMIItem> CreateItem() override;
+    void LoadData(const TXMLNode& ANode) override;
+    void WriteData(THMIWriter& AWriter) const override;
+    THMIDeviceItem* FindDevice(const QString& sName) const;  // ignoring case
+    THMIDeviceItem* Device(int ndx) const { return static_cast<THMIDeviceItem*>(getItems(ndx)); }
+};
+
+// True when the device's tag with that short name is a constant (ConstDefine 1).
+bool IoIsConstant(const QString& ADeviceName, const QString& AShortName);
+// The constant marker and force-write flag the device dialog proposes for a control register.
+qint32 DefaultConstDefine(const QString& AShortName);
+qint32 DefaultForceWrite(const QString& AShortName);
+// Device names: adding, renaming and deleting through the workspace.
+bool CheckNewDeviceName(const THMIDeviceItem* ADevice);
+bool RenameDevice(THMIDeviceItem* ADevice, const QString& ANewName);
