@@ -2,6 +2,11 @@
 
 #include "uDM.h"
 #include "uErrors.h"
+#include "uItemTreeView.h"
+#include "uMainForm.h"
+#include "uOpenProject.h"
+#include "uProject.h"
+#include "uProjectInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,10 +29,48 @@ int verbVersion(const QStringList&)
     return 0;
 }
 
+// The workspace tree of a headless run; the project is closed before the tree goes.
+struct THeadlessWorkspace {
+    TMemoryTreeView tree;
+    ~THeadlessWorkspace() { Tdm().CloseProject(); }
+};
+
+// Opens the project named by the only argument as the main window would.
+bool openProjectArg(const QStringList& args, TMemoryTreeView& tree)
+{
+    if (args.size() != 1) {
+        printErr(QStringLiteral("Expected one project file (.hxp)."));
+        return false;
+    }
+    OpenProjectFile(args[0], &tree);
+    return true;
+}
+
+int verbResave(const QStringList& args)
+{
+    THeadlessWorkspace ws;
+    if (!openProjectArg(args, ws.tree))
+        return 2;
+    Tdm().SaveProjectFiles();
+    printOut(QStringLiteral("Saved %1\n").arg(Tdm().ProjectName()));
+    return 0;
+}
+
+int verbProjectInfo(const QStringList& args)
+{
+    THeadlessWorkspace ws;
+    if (!openProjectArg(args, ws.tree))
+        return 2;
+    printOut(ProjectSummary(*Tdm().Project()));
+    return 0;
+}
+
 const std::map<QString, Verb>& verbs()
 {
     static const std::map<QString, Verb> table = {
         {QStringLiteral("--version"), verbVersion},
+        {QStringLiteral("resave"), verbResave},
+        {QStringLiteral("project-info"), verbProjectInfo},
     };
     return table;
 }
@@ -62,14 +105,20 @@ int VelmarisMain(int argc, char** argv)
         DestroyTdm();
         return rc;
     }
-    if (first.startsWith(QLatin1String("--")) || (argc > 1 && !first.endsWith(QLatin1String(".hxp"), Qt::CaseInsensitive)
-                                                  && first != QLatin1String("batchbuild"))) {
+    if (argc > 1 && !first.endsWith(QLatin1String(".hxp"), Qt::CaseInsensitive)) {
         printErr(QStringLiteral("Unknown command \"%1\".").arg(first));
         return 2;
     }
     QApplication app(argc, argv);
     CreateTdm(QCoreApplication::applicationDirPath());
-    printErr(QStringLiteral("The IDE window is not available in this build yet."));
+    int rc = 0;
+    {
+        TMainForm form;
+        form.show();
+        if (argc > 1)
+            form.OpenProject(first);
+        rc = app.exec();
+    }
     DestroyTdm();
-    return 1;
+    return rc;
 }

@@ -97,6 +97,8 @@ public:
     qint64 LastPathWarning = -1;
 
 private:
+    void initFolders(const QString& binDir);
+    void openSettings();
     void readUserSettings();
 
     std::unique_ptr<TProject> FProject;
@@ -110,6 +112,10 @@ private:
     std::unique_ptr<IUserDialogs> FBatchDialogs;
     IUserDialogs* FDialogs = nullptr;
 };
+
+// The non-blank lines of an INI section, trimmed: the lists of the installation
+// files (model names, module series, type codes).
+QStringList IniListLines(const TIniObject& ini, const QString& section);
 
 // The one data module. Created by CreateTdm (the program at start-up, tests
 // with a test installation); Tdm() before that is an error.

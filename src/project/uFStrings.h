@@ -1,5 +1,9 @@
 #pragma once
-// Indented line builder used by every code generator.
+// Indented line builder used by every code generator (Part 1.7).
+// Indentation is a count of blanks: tab/untab change it by n x TabWidth (2);
+// a negative indentation writes no blanks and untab then stores 0. The blank
+// string is built when a line needs it, so a huge indentation costs nothing
+// until something is written with it.
 #include "uFormat.h"
 
 #include <QString>
@@ -8,6 +12,16 @@
 class IQV;
 
 enum class TTextEncoding { Utf8Bom, Utf8, Ascii, Latin1 };
+
+// Text as bytes in the encoding (Utf8Bom: EF BB BF first; Ascii/Latin1: "?"
+// for each code point outside the character set).
+QByteArray EncodeText(const QString& text, TTextEncoding encoding);
+
+// Indentation arithmetic shared by TFStrings and THMIWriter.
+// space + n x tabWidth; raises EIntOverflow when it leaves the 32-bit range.
+int IndentTab(int space, int n, int tabWidth);
+// space - n x tabWidth, clamped at 0 (EIntOverflow above the 32-bit range).
+int IndentUntab(int space, int n, int tabWidth);
 
 class TFStrings {
 public:
@@ -34,9 +48,14 @@ public:
     // Lines joined with ch between them, delimited-text rules with the blank as quote.
     QString Join(QChar ch) const;
 
-    // All lines, each ended by CR LF; written atomically.
+    // All lines, each ended by CR LF; written atomically (QSaveFile): on
+    // failure EFileError is raised and an existing file stays as it was.
+    // Ascii writes "?" for each character outside ASCII, Latin1 for each
+    // character outside Latin-1; Utf8 has no byte-order mark.
     void SaveToFile(const QString& fname) const;   // UTF-8 with byte-order mark
     void SaveToFile(const QString& fname, TTextEncoding encoding) const;
+    // The bytes SaveToFile writes.
+    QByteArray Encoded(TTextEncoding encoding = TTextEncoding::Utf8Bom) const;
     void Clear() { FStringList.clear(); }
 
     QString Text() const;
@@ -50,6 +69,8 @@ public:
     void setSpace(int space);
 
 private:
+    const QString& spaces();  // FSpace blanks (none when FSpace <= 0)
+
     QStringList FStringList;
     int FTabWidth = 2;
     int FSpace = 0;

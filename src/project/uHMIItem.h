@@ -56,6 +56,19 @@ public:
     static IItemTreeView* TreeView();
 };
 
+// While a project builds the fixed top of its tree (before the data module
+// holds it), TreeView() answers the view given here.
+class TTreeViewScope {
+public:
+    explicit TTreeViewScope(IItemTreeView* AView);
+    ~TTreeViewScope();
+    TTreeViewScope(const TTreeViewScope&) = delete;
+    TTreeViewScope& operator=(const TTreeViewScope&) = delete;
+
+private:
+    IItemTreeView* FPrevious;
+};
+
 class THMICollection : public THMIItem {
 public:
     THMICollection();
@@ -88,6 +101,8 @@ public:
 protected:
     // Deletes this collection's child nodes, then adds one node per member.
     void rebuildChildNodes();
+    // Writes AOpen, the members one level deeper, then AClose.
+    void writeMembers(THMIWriter& AWriter, const QString& AOpen, const QString& AClose) const;
 
     std::vector<std::unique_ptr<THMIItem>> FList;
 };

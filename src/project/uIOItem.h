@@ -72,3 +72,18 @@ public:
     std::unique_ptr<THMIItem> CreateItem() override;
     void WriteData(THMIWriter& AWriter) const override;
 };
+
+// The message shown when a tag name breaks the identifier rule (IsIdentifier).
+QString InvalidTagIdentifierMessage();
+// The identifier rule of the tag dialog's OK: shows its message and returns
+// false when the name is not an identifier.
+bool CheckTagIdentifier(const QString& AName);
+// Renames references to a tag in the ladder files and in the widgets of the open
+// frame document, when the names differ other than in letter case.
+void PropagateTagRename(const QString& AOldName, const QString& ANewName);
+// Creates a virtual tag in target (the virtual collection or one of its folders)
+// through the tag dialog; returns it, or null when cancelled or invalid.
+TVirtualItem* NewVirtualTag(THMICollection* target);
+// Deletes a tag from its collection: a virtual tag after "Are you sure?", a
+// channel tag without confirmation. Returns whether it was deleted.
+bool DeleteTag(TIOItem* tag);

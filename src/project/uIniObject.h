@@ -3,10 +3,36 @@
 // first spelling is kept when written). Every read and write trims the section
 // name first; an empty section makes a read return its default and a write do
 // nothing. Reads see the file as it is on disk (the cached copy is reloaded
-// when the file changed); every write goes to disk at once, atomically.
+// when the file changed); every write goes to disk at once, atomically, keeps
+// the rest of the file (comments, order, unknown lines, line ends) and throws
+// EFileError when the file cannot be written. A file is read as UTF-8 (with or
+// without byte-order mark) or Latin-1 and written as UTF-8 without one.
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
+
+// The lines of INI text, classified. Shared by TIniObject and the in-memory
+// language table so that both read a file by the same rules: "[name]" starts a
+// section (the name runs to the first "]", or to the end of the line when that
+// is missing), ";" starts a comment, "key=value" holds a value (both trimmed; a
+// value enclosed in double quotes loses them), any other text is a bare word.
+namespace IniText {
+
+enum class TLineKind { Blank, Comment, Section, Key, Bare };
+
+struct TLine {
+    QString text;   // the line as in the file
+    TLineKind kind = TLineKind::Blank;
+    QString name;   // section or key name, trimmed
+    QString value;  // the value as read (trimmed, quotes removed)
+};
+
+TLine ParseLine(const QString& text);
+// Splits at CR LF, LF or CR.
+std::vector<TLine> Parse(const QString& text);
+
+} // namespace IniText
 
 class TIniObject {
 public:
@@ -18,7 +44,8 @@ public:
     const QString& FileName() const { return FFileName; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
-    // Value-or-default: absent, empty or not a number gives def.
+    // Value-or-default: absent, empty or not a number gives def. Decimal, or
+    // hexadecimal after "0x"; blanks around the number are allowed.
     int ReadInteger(const QString& section, const QString& key, int def) const;
     // Integer text: non-zero is true; not a number gives def.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
@@ -34,13 +61,16 @@ public:
     QStringList ReadSections() const;
     // Keys of a section in file order.
     QStringList ReadSection(const QString& section) const;
-    // Raw lines of a section in file order (key=value lines and bare words;
-    // comment lines starting with ";" are left out), at most 16384 characters
-    // in all; lines starting with prefix lose that prefix.
+    // Raw lines of a section in file order (key=value lines and bare words,
+    // trimmed; blank lines and comment lines starting with ";" are left out), at
+    // most 16384 characters in all, each line counted with one separator; lines
+    // starting with prefix (exact letter case) lose that prefix.
     QStringList ReadSectionEx(const QString& section, const QString& prefix = QString()) const;
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
-    // Renames a section (keys kept); does nothing when it is absent.
+    // Renames a section (keys kept); does nothing when it is absent. When a
+    // section of the new name exists, the values move into it (replacing
+    // values of the same key) and the old section goes.
     void RenameSection(const QString& oldName, const QString& newName);
     // Replaces a whole section by raw lines.
     void WriteSectionLines(const QString& section, const QStringList& lines);

@@ -39,6 +39,12 @@ public:
     TIniObject* DriverIni() const { return FDriverIni.get(); }
 
 private:
+    int bix() const;
+    bool isEarlierGeneration() const;
+    bool usbSelected() const;
+    // A system settings section's lines, read on first use and kept.
+    static const QStringList& cachedSystemLines(QStringList& lines, bool& read, const QString& section);
+
     std::unique_ptr<TIniObject> FDriverIni;
     int FWidth = 240;
     int FHeight = 320;
@@ -50,4 +56,7 @@ private:
     int FSabrix = 0;
     mutable QStringList FDualInterface;
     mutable bool FDualInterfaceRead = false;
+    // Models of the earlier hardware generation (system section "EarlierGeneration").
+    mutable QStringList FEarlierGeneration;
+    mutable bool FEarlierGenerationRead = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ class TDeviceCollection;
 class THMIDeviceItem;
 class THMIConnectionCollection;
 class THMIConnectionItem;
+
+// True when the folder path holds a character outside A-Z, a-z, 0-9, blank,
+// the separators, "_", "-", ":", ".", ",", ";" and round, curly or square brackets.
+bool ProjectPathIsSuspicious(const QString& path);
 
 // (name, item) pairs, the string list with objects of the tag and handle lists.
 using TItemList = std::vector<std::pair<QString, THMIItem*>>;
@@ -38,14 +43,18 @@ public:
     int ImageIndex() const override { return 11; }
 
     void NewFile(const QString& fname);
-    // Reads the project file (Part of the project file rules); throws
+    // Reads the project file; throws
     // Exception("open project error!\n\n[<path>]") when it does not parse.
     void OpenProject(const QString& fProjectName);
     void LoadData(const TXMLNode& FProjectNode) override;
     void SaveFile();
     void SaveFileBackup();
-    // The exact text of the project file.
-    QString ProjectFileText();
+    // The exact text of the project file (without the byte-order mark).
+    QString ProjectFileText() const;
+    // The project file's folder with a trailing separator (empty without a file name).
+    QString ProjectDir() const;
+    // The project file name with another extension (".hxpb", ".hini", ".hwd", ".ldx").
+    QString ProjectFileWithExt(const QString& ext) const;
     void InitProjectConfigOptions();
 
     void GetVarList(TItemList& ss);
@@ -122,6 +131,13 @@ public:
     void SaveConfigToDefault() const;
 
 private:
+    static std::vector<THMIItem*> collections(std::initializer_list<THMIItem*> items);
+    void saveTo(const QString& fileName);
+    void writeProject(THMIWriter& w) const;
+    void writeInformation(THMIWriter& w) const;
+    void warnAboutProjectPath() const;
+    void importLegacyNetworkSettings();
+
     bool FIsOpen = false;
     IItemTreeView* FTreeView = nullptr;
     QString FDriverName;

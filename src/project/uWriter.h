@@ -2,11 +2,16 @@
 // Indented UTF-8 text writer (byte-order mark, CR LF) used for the project file
 // and ladder files. A writer on a file name writes atomically: the file is
 // replaced only by Commit(); a writer destroyed without Commit() leaves the
-// previous file untouched.
+// previous file untouched (the new text is discarded). A writer on a caller's
+// stream writes the byte-order mark and the text to it; Commit() (or the
+// destructor) writes out what is still buffered. Text is buffered up to 1024
+// characters. Write failures raise EFileError; writing after a file writer's
+// Commit() raises EFileError too.
 #include "uFormat.h"
 
 #include <QIODevice>
 #include <QString>
+#include <QStringEncoder>
 #include <memory>
 
 class IQV;
@@ -43,6 +48,7 @@ public:
 private:
     void put(const QString& text);
     void flushBuffer();
+    const QString& spaces();  // FSpace blanks (none when FSpace <= 0)
 
     int FSpace = 0;
     QString FSpaceString;
@@ -51,4 +57,6 @@ private:
     QIODevice* FStream = nullptr;
     QString FBuffer;
     QString FFileName;
+    QStringEncoder FEncoder{QStringEncoder::Utf8};
+    bool FCommitted = false;
 };

@@ -1,0 +1,9 @@
+/* Handler functions of the Demo project. */
+#include "handlers.h"
+
+extern int BatchCount;
+
+void CountBatch(void)
+{
+  BatchCount++;
+}

@@ -1,0 +1,51 @@
+// Reads arbitrary bytes as an INI file and as a language file.
+#include "ULang.h"
+#include "uIniObject.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+const QString& inputPath()
+{
+    static const QString path = QDir::tempPath() + QStringLiteral("/velmaris_fuzz_ini_%1.ini").arg(QCoreApplication::applicationPid());
+    return path;
+}
+
+void readAll(const TIniObject& ini)
+{
+    for (const QString& section : ini.ReadSections()) {
+        ini.ReadSectionEx(section);
+        ini.ReadSectionEx(section, section.left(2));
+        for (const QString& key : ini.ReadSection(section)) {
+            ini.ReadString(section, key, QString());
+            ini.ReadInteger(section, key, 0);
+            ini.ReadFloat(section, key, 0.0);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    {
+        QFile f(inputPath());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    TIniObject ini(inputPath());
+    readAll(ini);
+
+    TLang lang(inputPath());
+    lang.LangStr(QStringLiteral("Info.Language"));
+    for (const QString& section : ini.ReadSections())
+        for (const QString& key : ini.ReadSection(section))
+            lang.LangStr(section + QLatin1Char('.') + key);
+    return 0;
+}

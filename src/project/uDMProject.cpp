@@ -1,0 +1,116 @@
+// The project part of the data module: the current project, its folder and
+// the list of documents opened as part of it.
+#include "uDM.h"
+
+#include "uErrors.h"
+#include "uItemTreeView.h"
+#include "uPlatform.h"
+#include "uProject.h"
+#include "uUserDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void TDataModule::InitProject(IItemTreeView* ATreeView)
+{
+    if (FProject)
+        CloseProject();
+    FTreeView = ATreeView;
+    FProject = std::make_unique<TProject>(ATreeView);
+}
+
+// The tree is emptied before the project goes, so that no node shows a freed item.
+void TDataModule::CloseProject()
+{
+    Dialogs().statusText(0, QString());
+    Dialogs().statusText(1, QString());
+    if (FTreeView && FProject)
+        FTreeView->clear();
+    FProject.reset();
+}
+
+void TDataModule::OpenProject(const QString& fProjectName)
+{
+    if (!FProject)
+        InitProject(FTreeView);
+    FProject->OpenProject(fProjectName);
+    SetPadType(FProject->DriverName(), FProject->Orient());
+    isSaved = true;
+}
+
+void TDataModule::NewProject(const QString& AProjectName)
+{
+    if (!FProject)
+        InitProject(FTreeView);
+    const QString folder = QFileInfo(AProjectName).absolutePath();
+    const QString pictures = QDir(folder).filePath(Platform::ToNativePath(FProject->sCfgPicturesFolder));
+    if (!QDir().mkpath(folder) || !QDir().mkpath(pictures))
+        throw EFileError(QStringLiteral("Cannot create folder \"%1\".").arg(pictures));
+    FProject->NewFile(AProjectName);
+    FProjectFiles = QStringList{GetDrawingName()};
+}
+
+void TDataModule::SaveProjectFiles()
+{
+    FProject->SaveFileBackup();
+    FProject->SaveFile();
+    isSaved = true;
+}
+
+QString TDataModule::ProjectName() const { return FProject ? FProject->ProjectFileName() : QString(); }
+
+QString TDataModule::ProjectDir() const { return FProject ? FProject->ProjectDir() : QString(); }
+
+void TDataModule::CDProjectDir() const
+{
+    if (const QString dir = ProjectDir(); !dir.isEmpty())
+        QDir::setCurrent(dir);
+}
+
+QString TDataModule::GetDrawingName() const
+{
+    return FProject ? FProject->ProjectFileWithExt(QStringLiteral(".hwd")) : QString();
+}
+
+QString TDataModule::HMIName() const
+{
+    if (!FProject)
+        return QString();
+    for (const auto& item : FProject->FileItems()->Items()) {
+        const QString& name = static_cast<const TFileItem*>(item.get())->FileName();
+        if (QFileInfo(name).suffix().compare(QLatin1String("hwd"), Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return QString();
+}
+
+QString TDataModule::LadderName() const
+{
+    if (!FProject)
+        return QString();
+    const TProgramCollection* programs = FProject->ProgramItems();
+    return programs->Count() > 0 ? programs->Program(0)->LadderName
+                                 : FProject->ProjectFileWithExt(QStringLiteral(".ldx"));
+}
+
+bool TDataModule::AddProjectFile(const QString& fname)
+{
+    isSaved = false;
+    if (FProjectFiles.contains(fname, Qt::CaseInsensitive))
+        return false;
+    FProjectFiles << fname;
+    return true;
+}
+
+bool TDataModule::RemoveProjectFile(const QString& fname)
+{
+    isSaved = false;
+    for (qsizetype i = 0; i < FProjectFiles.size(); ++i)
+        if (FProjectFiles[i].compare(fname, Qt::CaseInsensitive) == 0) {
+            FProjectFiles.removeAt(i);
+            return true;
+        }
+    return false;
+}
+
+bool TDataModule::ProjectExists() const { return FProject && FProject->IsOpen(); }

@@ -1,0 +1,323 @@
+#include "uIOItem.h"
+
+#include "ULang.h"
+#include "uDM.h"
+#include "uDevice.h"
+#include "uFormat.h"
+#include "uItemTreeView.h"
+#include "uProject.h"
+#include "uUserDialogs.h"
+#include "uWriter.h"
+#include "uXML.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsAnalog(TIOType t) { return t == ioAI || t == ioAO || t == ioAIO; }
+
+// A value read from a file that indexes a fixed table: out of range gives 0.
+qint32 IndexOrZero(qint32 value, qint32 count) { return value >= 0 && value < count ? value : 0; }
+
+// Attributes of the tag element, each followed by one blank.
+class TAttrLine {
+public:
+    explicit TAttrLine(QString start) : FText(std::move(start)) {}
+    void add(bool cond, const QString& fmt, const FmtArg& value)
+    {
+        if (cond)
+            FText += Format(fmt, {value}) + QLatin1Char(' ');
+    }
+    QString text() const { return FText + QStringLiteral("/>"); }
+
+private:
+    QString FText;
+};
+
+// Copies the values of a tag that the tag-building operations set; the name,
+// short name and source type are the caller's.
+void CopyTagValues(TIOItem& to, const TIOItem& from)
+{
+    to.Address = from.Address;
+    to.IOType = from.IOType;
+    to.DefaultValue = from.DefaultValue;
+    to.ConstDefine = from.ConstDefine;
+    to.ForceWrite = from.ForceWrite;
+    to.RangeType = from.RangeType;
+    to.GainCode = from.GainCode;
+    to.IOComment = from.IOComment;
+    to.IOBinding = from.IOBinding;
+}
+
+void SetTagValues(TIOItem& t, qint32 AStartAddress, TIOType AIOType, const QString& AShortName,
+                  const QString& AIOName, const QString& ARangeType, qint32 ADefault, qint32 AConstant,
+                  qint32 AForceWrite, qint32 AGainCode)
+{
+    t.Address = AStartAddress;
+    t.IOType = AIOType;
+    t.ShortName = AShortName;
+    t.IOName = AIOName;
+    t.RangeType = ARangeType;
+    t.DefaultValue = ADefault;
+    t.ConstDefine = AConstant;
+    t.ForceWrite = AForceWrite;
+    t.GainCode = AGainCode;
+}
+
+// The tag dialog on a tag; on OK refreshes its node and propagates a rename.
+bool EditTagRecord(TIOItem* tag, const QString& series, const QString& model)
+{
+    const QString oldName = tag->IOName;
+    if (!Tdm().Dialogs().editTag(tag, series, model, true))
+        return false;
+    tag->Refresh();
+    PropagateTagRename(oldName, tag->IOName);
+    Tdm().isSaved = false;
+    return true;
+}
+
+void ExpandAndSortVirtualNode()
+{
+    TProject* project = Tdm().Project();
+    IItemTreeView* tree = THMIItem::TreeView();
+    if (!project || !tree || !project->VirtualItems()->FTreeNode)
+        return;
+    tree->expand(project->VirtualItems()->FTreeNode, false);
+    tree->sortChildren(project->VirtualItems()->FTreeNode, true);
+}
+
+THMICollection* OwnerOf(TIOItem* tag) { return dynamic_cast<THMICollection*>(tag->FParent); }
+
+} // namespace
+
+// ---- TIOItem ----------------------------------------------------------------
+
+void TIOItem::Refresh() { THMIItem::Refresh(); }
+
+QString TIOItem::ElementText() const
+{
+    TAttrLine line(Fmt("<IO Type=\"%s\" Name=\"%s\" ", IOTypeName(IOType), XMLEscapeAttr(IOName)));
+    line.add(SourceType != 0, QStringLiteral("DST=\"%d\""), SourceType);
+    line.add(DefaultValue != 0, QStringLiteral("Default=\"%d\""), DefaultValue);
+    line.add(!ShortName.isEmpty(), QStringLiteral("RawName=\"%s\""), XMLEscapeAttr(ShortName));
+    const bool variable = ConstDefine == 0;
+    line.add(!variable, QStringLiteral("Const=\"%d\""), ConstDefine);
+    line.add(variable && Address != 0, QStringLiteral("StartAddress=\"%d\""), Address);
+    line.add(variable && ForceWrite != 0, QStringLiteral("Force=\"%d\""), ForceWrite);
+    line.add(variable && !IOBinding.isEmpty(), QStringLiteral("Binding=\"%s\""), XMLEscapeAttr(IOBinding));
+    const bool analog = IsAnalog(IOType);
+    line.add(analog && !RangeType.isEmpty(), QStringLiteral("Range=\"%s\""), XMLEscapeAttr(RangeType));
+    line.add(analog && GainCode != 0, QStringLiteral("Gain=\"%d\""), GainCode);
+    const QString comment = XMLEscape(IOComment);
+    line.add(!comment.isEmpty(), QStringLiteral("Comment=\"%s\""), comment);
+    return line.text();
+}
+
+void TIOItem::WriteData(THMIWriter& AWriter) const
+{
+    // Tag lines keep their fixed indentation wherever they stand.
+    AWriter.Write(QStringLiteral("      ") + ElementText() + QStringLiteral("\r\n"));
+}
+
+void TIOItem::LoadData(const TXMLNode& ANode)
+{
+    IOName = ANode.attr(QStringLiteral("Name"));
+    ShortName = ANode.attr(QStringLiteral("RawName"));
+    IOType = IOTypeFromName(ANode.attr(QStringLiteral("Type")));
+    SourceType = IndexOrZero(AttrInt(ANode, QStringLiteral("DST")), int(SourceTypeNames.size()));
+    IOComment = ANode.attr(QStringLiteral("Comment"));
+    DefaultValue = AttrInt(ANode, QStringLiteral("Default"));
+    RangeType = ANode.attr(QStringLiteral("Range"));
+    GainCode = IndexOrZero(AttrInt(ANode, QStringLiteral("Gain")), int(std::size(GainMultipliers)));
+    ConstDefine = AttrInt(ANode, QStringLiteral("Const"));
+    if (ConstDefine == 1) {
+        Address = 0;
+        ForceWrite = 0;
+        IOBinding.clear();
+    } else {
+        Address = AttrInt(ANode, QStringLiteral("StartAddress"));
+        ForceWrite = AttrInt(ANode, QStringLiteral("Force"));
+        IOBinding = ANode.attr(QStringLiteral("Binding"));
+    }
+    if (IOType == ioUnknown)
+        IOType = ioVirtual;
+}
+
+std::unique_ptr<TIOItem> TIOItem::Clone() const
+{
+    auto c = std::make_unique<TIOItem>();
+    CopyTagValues(*c, *this);
+    c->Address = 0;
+    c->IOName = IOName;
+    c->ShortName = ShortName;
+    c->SourceType = SourceType;
+    return c;
+}
+
+bool TIOItem::CheckValid()
+{
+    TItemList vars;
+    if (TProject* project = Tdm().Project())
+        project->GetVarList(vars);
+    const QString trimmed = IOName.trimmed();
+    const bool taken = std::any_of(vars.begin(), vars.end(), [this](const auto& v) {
+        return v.second != this && QString::compare(v.first, IOName, Qt::CaseInsensitive) == 0;
+    });
+    if (!trimmed.isEmpty() && !taken)
+        return true;
+    Tdm().Dialogs().warning(LangStr(QStringLiteral("Misc.MsgInvalidTagName")));
+    return false;
+}
+
+void TIOItem::Edit(void* ASender)
+{
+    (void)ASender;
+    if (!FParent)
+        return;
+    TProject* project = Tdm().Project();
+    const THMIDeviceItem* device = project ? project->FindDeviceByIOItem(this) : nullptr;
+    EditTagRecord(this, device ? device->DeviceSeries() : QString(), device ? device->ModelName() : QString());
+}
+
+bool TIOItem::EditDummy(const QString& ADeviceSeries, const QString& AModelName)
+{
+    return Tdm().Dialogs().editTag(this, ADeviceSeries, AModelName, false);
+}
+
+void TVirtualItem::Edit(void* ASender)
+{
+    (void)ASender;
+    if (!FParent)
+        return;
+    IOType = ioVirtual;
+    EditTagRecord(this, QString(), QString());
+}
+
+// ---- free functions -----------------------------------------------------------
+
+QString InvalidTagIdentifierMessage()
+{
+    return LangStr(QStringLiteral("Misc.MsgInvalidName1")) + QStringLiteral("\n\n")
+        + LangStr(QStringLiteral("Misc.MsgInvalidName2")) + QStringLiteral("\n")
+        + LangStr(QStringLiteral("Misc.MsgInvalidName3"));
+}
+
+bool CheckTagIdentifier(const QString& AName)
+{
+    if (IsIdentifier(AName))
+        return true;
+    Tdm().Dialogs().warning(InvalidTagIdentifierMessage());
+    return false;
+}
+
+void PropagateTagRename(const QString& AOldName, const QString& ANewName)
+{
+    if (AOldName.isEmpty() || ANewName.isEmpty()
+        || QString::compare(AOldName, ANewName, Qt::CaseInsensitive) == 0)
+        return;
+    if (TProject* project = Tdm().Project())
+        project->ChangeVarNameInLadders(AOldName, ANewName);
+    Tdm().Dialogs().changeTagNameInWidgets(AOldName, ANewName);
+}
+
+TVirtualItem* NewVirtualTag(THMICollection* target)
+{
+    if (!target)
+        return nullptr;
+    auto* tag = static_cast<TVirtualItem*>(target->Add(std::make_unique<TVirtualItem>()));
+    tag->IOType = ioVirtual;
+    bool ok = Tdm().Dialogs().editTag(tag, QString(), QString(), true);
+    if (ok) {
+        tag->IOType = ioVirtual;
+        ok = tag->CheckValid();
+    }
+    if (ok) {
+        tag->AddSibling(target);
+        tag->Refresh();
+        Tdm().isSaved = false;
+    } else {
+        target->Delete(tag, true);
+        tag = nullptr;
+    }
+    ExpandAndSortVirtualNode();
+    return tag;
+}
+
+bool DeleteTag(TIOItem* tag)
+{
+    THMICollection* owner = tag ? OwnerOf(tag) : nullptr;
+    if (!owner)
+        return false;
+    if (tag->BelongTo<TVirtualCollection>()
+        && Tdm().Dialogs().question(QStringLiteral("Are you sure?")) != TDialogAnswer::Yes)
+        return false;
+    owner->Delete(tag, true);
+    Tdm().isSaved = false;
+    return true;
+}
+
+// ---- TIOCollection ------------------------------------------------------------
+
+std::unique_ptr<THMIItem> TIOCollection::CreateItem() { return std::make_unique<TIOItem>(); }
+
+void TIOCollection::LoadData(const TXMLNode& ANode)
+{
+    for (int i = 0; i < ANode.Count(); ++i) {
+        const TXMLNode child = ANode.child(i);
+        THMIItem* item = child.is(QStringLiteral("Folder")) ? Add<TFolderCollection>() : Add();
+        item->LoadData(child);
+    }
+}
+
+void TIOCollection::Refresh()
+{
+    THMICollection::Refresh();
+    if (FTreeNode && TreeView())
+        TreeView()->sortChildren(FTreeNode, true);
+}
+
+TIOItem* TIOCollection::AddIO(qint32 AStartAddress, TIOType AIOType, const QString& AShortName,
+                              const QString& AIOName, const QString& ARangeType, qint32 ADefault,
+                              qint32 AConstant, qint32 AForceWrite, qint32 AGainCode)
+{
+    auto* t = static_cast<TIOItem*>(Add());
+    SetTagValues(*t, AStartAddress, AIOType, AShortName, AIOName, ARangeType, ADefault, AConstant, AForceWrite,
+                 AGainCode);
+    return t;
+}
+
+TIOItem* TIOCollection::InsertIO(int ndx, qint32 AStartAddress, TIOType AIOType, const QString& AShortName,
+                                 const QString& AIOName, const QString& ARangeType, qint32 ADefault,
+                                 qint32 AConstant, qint32 AForceWrite, qint32 AGainCode)
+{
+    auto t = std::make_unique<TIOItem>();
+    SetTagValues(*t, AStartAddress, AIOType, AShortName, AIOName, ARangeType, ADefault, AConstant, AForceWrite,
+                 AGainCode);
+    return InsertIO2(ndx, std::move(t));
+}
+
+TIOItem* TIOCollection::AddIO2(std::unique_ptr<TIOItem> io) { return static_cast<TIOItem*>(Add(std::move(io))); }
+
+TIOItem* TIOCollection::InsertIO2(int ndx, std::unique_ptr<TIOItem> io)
+{
+    if (ndx >= Count())
+        return AddIO2(std::move(io));
+    return static_cast<TIOItem*>(Insert(std::max(ndx, 0), std::move(io)));
+}
+
+void TIOCollection::UpdateIO_NoName(int ndx, const TIOItem& io)
+{
+    if (ndx < 0 || ndx >= Count())
+        return;
+    if (auto* t = dynamic_cast<TIOItem*>(getItems(ndx)))
+        CopyTagValues(*t, io);
+}
+
+// ---- TVirtualCollection -------------------------------------------------------
+
+std::unique_ptr<THMIItem> TVirtualCollection::CreateItem() { return std::make_unique<TVirtualItem>(); }
+
+void TVirtualCollection::WriteData(THMIWriter& AWriter) const
+{
+    writeMembers(AWriter, QStringLiteral("<Virtual>"), QStringLiteral("</Virtual>"));
+}

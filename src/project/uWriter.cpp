@@ -1,0 +1,123 @@
+#include "uWriter.h"
+
+#include "uErrors.h"
+#include "uFStrings.h"
+#include "uQQ.h"
+
+#include <QFileDevice>
+#include <QSaveFile>
+
+namespace {
+constexpr qsizetype BufferSize = 1024;
+const QString CRLF = QStringLiteral("\r\n");
+}
+
+THMIWriter::THMIWriter(const QString& AFileName) : FFileName(AFileName)
+{
+    FFileStream = std::make_unique<QSaveFile>(AFileName);
+    if (!FFileStream->open(QIODevice::WriteOnly))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, FFileStream->errorString()));
+    FStream = FFileStream.get();
+    FBuffer.reserve(BufferSize + 256);
+    put(QString(QChar(0xFEFF)));  // UTF-8 byte-order mark EF BB BF
+}
+
+THMIWriter::THMIWriter(QIODevice* AStream) : FStream(AStream)
+{
+    FBuffer.reserve(BufferSize + 256);
+    put(QString(QChar(0xFEFF)));
+}
+
+THMIWriter::~THMIWriter()
+{
+    if (FFileStream) {
+        // Never committed: the previous file stays as it was.
+        FFileStream->cancelWriting();
+        return;
+    }
+    if (FStream) {
+        try {
+            flushBuffer();
+        } catch (const Exception&) {
+            // A destructor cannot report; Commit() is the checked way.
+        }
+    }
+}
+
+const QString& THMIWriter::spaces()
+{
+    const qsizetype want = FSpace > 0 ? FSpace : 0;
+    if (FSpaceString.size() != want)
+        FSpaceString = QString(want, QLatin1Char(' '));
+    return FSpaceString;
+}
+
+void THMIWriter::setSpace(int space)
+{
+    FSpace = space;
+    FSpaceString.clear();
+}
+
+void THMIWriter::put(const QString& text)
+{
+    if (!FStream) {
+        if (FCommitted)
+            throw EFileError(QStringLiteral("Cannot write file \"%1\". The file was already committed.").arg(FFileName));
+        throw EFileError(QStringLiteral("Cannot write to a null stream."));
+    }
+    FBuffer += text;
+    if (FBuffer.size() >= BufferSize)
+        flushBuffer();
+}
+
+void THMIWriter::flushBuffer()
+{
+    if (FBuffer.isEmpty() || !FStream)
+        return;
+    const QByteArray bytes = FEncoder.encode(FBuffer);
+    FBuffer.clear();
+    if (FStream->write(bytes) != bytes.size()) {
+        const QString name = FFileName.isEmpty() ? QStringLiteral("(stream)") : FFileName;
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, FStream->errorString()));
+    }
+}
+
+void THMIWriter::writeln(const QString& AData)
+{
+    const QString& sp = spaces();
+    if (sp.isEmpty())
+        put(AData + CRLF);
+    else
+        put(sp + AData + CRLF);
+}
+
+void THMIWriter::writeln() { put(CRLF); }
+
+void THMIWriter::Write(const QString& text) { put(text); }
+
+void THMIWriter::qq(const QString& qs) { put(::qq(qs)); }
+
+void THMIWriter::qq(const QString& qs, const IQV& qv) { put(qv.Execute(qs)); }
+
+void THMIWriter::Tab(int n) { setSpace(IndentTab(FSpace, n, FTabWidth)); }
+
+void THMIWriter::untab(int n) { setSpace(IndentUntab(FSpace, n, FTabWidth)); }
+
+void THMIWriter::Commit()
+{
+    if (FCommitted)
+        return;  // a file writer commits once
+    flushBuffer();
+    if (FFileStream) {
+        std::unique_ptr<QSaveFile> f = std::move(FFileStream);
+        FStream = nullptr;
+        FCommitted = true;
+        if (!f->commit())
+            throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, f->errorString()));
+        return;
+    }
+    if (auto* fd = qobject_cast<QFileDevice*>(FStream)) {
+        if (!fd->flush())
+            throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fd->fileName(), fd->errorString()));
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The IDE's answers to the model's questions: Qt message boxes and input boxes.
+#include "uUserDialogs.h"
+
+#include <functional>
+
+class QWidget;
+
+class TQtDialogs : public IUserDialogs {
+public:
+    explicit TQtDialogs(QWidget* parent) : FParent(parent) {}
+    void information(const QString& text, const QString& title = QString()) override;
+    void warning(const QString& text, const QString& title = QString()) override;
+    void error(const QString& text, const QString& title = QString()) override;
+    TDialogAnswer question(const QString& text, bool withCancel = false, const QString& title = QString()) override;
+    bool inputText(const QString& title, const QString& prompt, QString& value) override;
+    void statusText(int pane, const QString& text) override;
+
+    std::function<void(int, const QString&)> onStatusText;
+
+private:
+    QString titleOr(const QString& title) const;
+    QWidget* FParent;
+};

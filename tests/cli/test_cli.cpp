@@ -1,0 +1,102 @@
+// The program's command-line verbs, run as a separate process from a copy of
+// the installation in a temporary folder (which also shows that the tree is
+// relocatable: everything is found relative to the program).
+#include "TestInstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString program = install.bin() + "velmaris";
+        QFile::remove(program);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMARIS_PROGRAM), program));
+        QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TTestInstall::copyFromSource("examples/Demo", install.path("Projects/Demo"));
+        demo = install.path("Projects/Demo/Demo.hxp");
+    }
+
+    TRun run(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(install.bin() + "velmaris", args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    TTestInstall install;
+    QString demo;
+};
+
+TEST_F(CliTest, VersionNamesTheProductAndEdition)
+{
+    const TRun r = run({"--version"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Velmaris STD ")) << r.out.toStdString();
+}
+
+TEST_F(CliTest, ResaveIsStableAndWritesTheBackup)
+{
+    TRun r = run({"resave", demo});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray first = ReadTestFile(demo);
+    r = run({"resave", demo});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadTestFile(demo), first);
+    EXPECT_EQ(ReadTestFile(install.path("Projects/Demo/Demo.hxpb")), first);
+    EXPECT_TRUE(first.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<xml>\r\n<Project Version =\"1.4\">\r\n"));
+    EXPECT_TRUE(QFileInfo(install.path("Projects/Demo/[Pictures]")).isDir());
+}
+
+TEST_F(CliTest, ProjectInfoSummarisesTheProject)
+{
+    const TRun r = run({"project-info", demo});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* expected : {"Model: ZNT-7000", "Orientation: Landscape", "Connections (", "Devices (",
+                                 "Virtual tags (", "Options:"})
+        EXPECT_TRUE(r.out.contains(QLatin1String(expected))) << expected << "\n" << r.out.toStdString();
+}
+
+TEST_F(CliTest, FailuresExitNonZeroWithAMessageAndLeaveTheFile)
+{
+    const QString broken = install.path("Projects/Broken/Broken.hxp");
+    WriteTestFile(broken, "<?xml version=\"1.0\"?>\r\n<xml><Project Version=\"1.4\">\r\n");
+    const QByteArray before = ReadTestFile(broken);
+
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"resave", broken}, "open project error!"},
+        {{"project-info", broken}, "open project error!"},
+        {{"resave", install.path("Projects/Missing/Missing.hxp")}, "not found"},
+        {{"resave"}, "Expected one project file"},
+        {{"no-such-verb"}, "Unknown command"},
+    };
+    for (const Case& c : cases) {
+        const TRun r = run(c.args);
+        EXPECT_NE(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+    }
+    EXPECT_EQ(ReadTestFile(broken), before);
+    EXPECT_FALSE(QFile::exists(install.path("Projects/Broken/Broken.hxpb")));
+}
+
+}
