@@ -2,11 +2,11 @@
 // reports the times as ratios: opening against parsing the same file with the
 // DOM parser alone, saving against writing the same bytes with one write.
 #include "uDM.h"
+#include "uPlatform.h"
 #include "uProject.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,19 +22,6 @@ namespace {
 constexpr int kDevices = 200;
 constexpr int kTagsPerDevice = 50;  // channels and control registers
 constexpr int kRuns = 7;
-
-void copyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileInfo().isDir())
-            copyTree(it.filePath(), to + "/" + it.fileName());
-        else
-            QFile::copy(it.filePath(), to + "/" + it.fileName());
-    }
-}
 
 QByteArray tagLine(const QString& device, const char* type, const QString& shortName, int n)
 {
@@ -102,7 +89,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
-    copyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), tmp.path() + "/bin");
+    Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), tmp.path() + "/bin");
     TDataModule& dm = CreateTdm(tmp.path() + "/bin");
     const QString projectDir = tmp.path() + "/Projects/Bench";
     QDir().mkpath(projectDir);

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the project reader as a project file.
 #include "uDM.h"
 #include "uErrors.h"
+#include "uPlatform.h"
 #include "uProject.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -18,23 +18,10 @@ struct TFuzzInstall {
 
     TFuzzInstall()
     {
-        copy(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), dir.path() + "/bin");
+        Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), dir.path() + "/bin");
         CreateTdm(dir.path() + "/bin");
         QDir().mkpath(dir.path() + "/Projects/Fuzz");
         projectFile = dir.path() + "/Projects/Fuzz/Fuzz.hxp";
-    }
-
-    static void copy(const QString& from, const QString& to)
-    {
-        QDir().mkpath(to);
-        QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            it.next();
-            if (it.fileInfo().isDir())
-                copy(it.filePath(), to + "/" + it.fileName());
-            else
-                QFile::copy(it.filePath(), to + "/" + it.fileName());
-        }
     }
 };
 

@@ -94,9 +94,7 @@ int VelmarisMain(int argc, char** argv)
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto verb = verbs().find(first);
     if (verb != verbs().end()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
+        QCoreApplication app(argc, argv);
         CreateTdm(QCoreApplication::applicationDirPath());
         QStringList args;
         for (int i = 2; i < argc; ++i)

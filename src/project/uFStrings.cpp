@@ -106,8 +106,7 @@ void TFStrings::untab(int n) { setSpace(IndentUntab(FSpace, n, FTabWidth)); }
 
 QString TFStrings::Join(QChar ch) const
 {
-    // Delimited text with the blank as quote character (Delphi's DelimitedText
-    // with QuoteChar ' ' and Delimiter ch).
+    // Delimited text with the blank as quote character and ch as delimiter.
     if (FStringList.size() == 1 && FStringList.front().isEmpty())
         return QStringLiteral("  ");
     QString out;

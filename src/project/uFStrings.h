@@ -1,5 +1,5 @@
 #pragma once
-// Indented line builder used by every code generator (Part 1.7).
+// Indented line builder used by every code generator.
 // Indentation is a count of blanks: tab/untab change it by n x TabWidth (2);
 // a negative indentation writes no blanks and untab then stores 0. The blank
 // string is built when a line needs it, so a huge indentation costs nothing

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int MaxWidth = 65536;
 
-struct Spec {
+struct ConvSpec {
     bool left = false;     // "-"
     bool zero = false;     // "0"
     bool plus = false;     // "+"
@@ -35,7 +35,7 @@ bool readNumber(const QString& fmt, qsizetype& i, int& value)
 }
 
 // Sign, prefix and digits put together and padded to the width.
-QString pad(const Spec& s, const QString& sign, const QString& body, bool zeroAllowed)
+QString pad(const ConvSpec& s, const QString& sign, const QString& body, bool zeroAllowed)
 {
     const qsizetype len = sign.size() + body.size();
     if (len >= s.width)
@@ -48,7 +48,7 @@ QString pad(const Spec& s, const QString& sign, const QString& body, bool zeroAl
     return QString(fill, QLatin1Char(' ')) + sign + body;
 }
 
-QString signOf(const Spec& s, bool negative)
+QString signOf(const ConvSpec& s, bool negative)
 {
     if (negative)
         return QStringLiteral("-");
@@ -59,7 +59,7 @@ QString signOf(const Spec& s, bool negative)
     return QString();
 }
 
-QString formatInteger(const Spec& s, QChar conv, const FmtArg& arg)
+QString formatInteger(const ConvSpec& s, QChar conv, const FmtArg& arg)
 {
     const qint64 v = std::get<qint64>(arg.value());
     const bool isSigned = conv == QLatin1Char('d') || conv == QLatin1Char('i');
@@ -85,7 +85,7 @@ QString formatInteger(const Spec& s, QChar conv, const FmtArg& arg)
     return pad(s, prefix, digits, s.precision < 0);
 }
 
-QString formatFloat(const Spec& s, QChar conv, double v)
+QString formatFloat(const ConvSpec& s, QChar conv, double v)
 {
     const char lower = char(conv.toLower().unicode());
     const bool negative = std::signbit(v) && !std::isnan(v);
@@ -104,11 +104,11 @@ QString formatFloat(const Spec& s, QChar conv, double v)
     return pad(s, signOf(s, negative), body, std::isfinite(a));
 }
 
-QString formatText(const Spec& s, QString text)
+QString formatText(const ConvSpec& s, QString text)
 {
     if (s.precision >= 0 && s.precision < text.size())
         text.truncate(s.precision);
-    Spec t = s;
+    ConvSpec t = s;
     t.zero = false;
     return pad(t, QString(), text, false);
 }
@@ -150,9 +150,9 @@ QString Format(const QString& fmt, std::initializer_list<FmtArg> args)
             ++i;
             continue;
         }
-        Spec s;
+        ConvSpec s;
         bool bad = false;
-        // Delphi's argument index: digits followed by ':'.
+        // Argument index: digits followed by ':'.
         {
             qsizetype j = i;
             int idx = 0;
@@ -248,7 +248,7 @@ QString Format(const QString& fmt, std::initializer_list<FmtArg> args)
             } else if (std::holds_alternative<QString>(v)) {
                 const QString& t = std::get<QString>(v);
                 const qsizetype len = (t.size() > 1 && t[0].isHighSurrogate() && t[1].isLowSurrogate()) ? 2 : qMin<qsizetype>(t.size(), 1);
-                Spec cs = s;
+                ConvSpec cs = s;
                 cs.precision = -1;
                 out += formatText(cs, t.left(len));
             } else {

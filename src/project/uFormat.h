@@ -9,10 +9,10 @@
 //   doubles fit only %f %e %g %s; strings fit %s and %c (first character);
 //   %s also prints numbers (integers in decimal, doubles as %g with 15 digits);
 // - %u %x %X print a negative int/unsigned argument as its 32-bit two's
-//   complement (as the Delphi original did) and a negative 64-bit one as 64-bit;
+//   complement and a negative 64-bit one as 64-bit;
 // - %f defaults to 6 decimals; "." is always the decimal separator; exact
 //   ties round away from zero ("%.0f" of 2.5 is "3");
-// - "*" takes width or precision from the next integer argument; Delphi's
+// - "*" takes width or precision from the next integer argument; the
 //   index form "%1:s" selects the argument; length modifiers (l, ll, h ...)
 //   are accepted and ignored; an unknown conversion letter is copied unchanged;
 // - widths and precisions above 65536 are treated as a malformed conversion.

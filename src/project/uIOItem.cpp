@@ -22,13 +22,26 @@ qint32 IndexOrZero(qint32 value, qint32 count) { return value >= 0 && value < co
 // Attributes of the tag element, each followed by one blank.
 class TAttrLine {
 public:
-    explicit TAttrLine(QString start) : FText(std::move(start)) {}
-    void add(bool cond, const QString& fmt, const FmtArg& value)
+    explicit TAttrLine(QString start) : FText(std::move(start)) { FText.reserve(160); }
+    void add(bool cond, QLatin1String name, qint32 value)
     {
         if (cond)
-            FText += Format(fmt, {value}) + QLatin1Char(' ');
+            append(name, QString::number(value));
     }
-    QString text() const { return FText + QStringLiteral("/>"); }
+    // The value is escaped for the attribute.
+    void add(bool cond, QLatin1String name, const QString& value)
+    {
+        if (cond)
+            append(name, XMLEscapeAttr(value));
+    }
+    void append(QLatin1String name, const QString& escaped)
+    {
+        FText += name;
+        FText += QLatin1String("=\"");
+        FText += escaped;
+        FText += QLatin1String("\" ");
+    }
+    QString text() const { return FText + QLatin1String("/>"); }
 
 private:
     QString FText;
@@ -96,20 +109,21 @@ void TIOItem::Refresh() { THMIItem::Refresh(); }
 
 QString TIOItem::ElementText() const
 {
-    TAttrLine line(Fmt("<IO Type=\"%s\" Name=\"%s\" ", IOTypeName(IOType), XMLEscapeAttr(IOName)));
-    line.add(SourceType != 0, QStringLiteral("DST=\"%d\""), SourceType);
-    line.add(DefaultValue != 0, QStringLiteral("Default=\"%d\""), DefaultValue);
-    line.add(!ShortName.isEmpty(), QStringLiteral("RawName=\"%s\""), XMLEscapeAttr(ShortName));
+    TAttrLine line(QStringLiteral("<IO Type=\"%1\" Name=\"%2\" ").arg(IOTypeName(IOType), XMLEscapeAttr(IOName)));
+    line.add(SourceType != 0, QLatin1String("DST"), SourceType);
+    line.add(DefaultValue != 0, QLatin1String("Default"), DefaultValue);
+    line.add(!ShortName.isEmpty(), QLatin1String("RawName"), ShortName);
     const bool variable = ConstDefine == 0;
-    line.add(!variable, QStringLiteral("Const=\"%d\""), ConstDefine);
-    line.add(variable && Address != 0, QStringLiteral("StartAddress=\"%d\""), Address);
-    line.add(variable && ForceWrite != 0, QStringLiteral("Force=\"%d\""), ForceWrite);
-    line.add(variable && !IOBinding.isEmpty(), QStringLiteral("Binding=\"%s\""), XMLEscapeAttr(IOBinding));
+    line.add(!variable, QLatin1String("Const"), ConstDefine);
+    line.add(variable && Address != 0, QLatin1String("StartAddress"), Address);
+    line.add(variable && ForceWrite != 0, QLatin1String("Force"), ForceWrite);
+    line.add(variable && !IOBinding.isEmpty(), QLatin1String("Binding"), IOBinding);
     const bool analog = IsAnalog(IOType);
-    line.add(analog && !RangeType.isEmpty(), QStringLiteral("Range=\"%s\""), XMLEscapeAttr(RangeType));
-    line.add(analog && GainCode != 0, QStringLiteral("Gain=\"%d\""), GainCode);
+    line.add(analog && !RangeType.isEmpty(), QLatin1String("Range"), RangeType);
+    line.add(analog && GainCode != 0, QLatin1String("Gain"), GainCode);
     const QString comment = XMLEscape(IOComment);
-    line.add(!comment.isEmpty(), QStringLiteral("Comment=\"%s\""), comment);
+    if (!comment.isEmpty())
+        line.append(QLatin1String("Comment"), comment);
     return line.text();
 }
 

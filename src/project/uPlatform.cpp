@@ -138,6 +138,25 @@ qint64 PhysicalMemoryMB()
     return total.section(QLatin1Char(' '), 0, 0).toLongLong() / 1024;
 }
 
+bool CopyTree(const QString& from, const QString& to)
+{
+    const QFileInfo fi(from);
+    if (fi.isFile()) {
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::remove(to);
+        if (!QFile::copy(from, to))
+            return false;
+        return QFile(to).setPermissions(QFile(to).permissions() | QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (!fi.isDir() || !QDir().mkpath(to))
+        return false;
+    bool ok = true;
+    const QStringList entries = QDir(from).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& e : entries)
+        ok = CopyTree(from + QLatin1Char('/') + e, to + QLatin1Char('/') + e) && ok;
+    return ok;
+}
+
 bool SameFileName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 } // namespace Platform

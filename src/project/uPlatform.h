@@ -34,6 +34,10 @@ QString CPUName();
 // Total physical memory in MB (0 when unknown).
 qint64 PhysicalMemoryMB();
 
+// Copies a file or a folder with everything in it (files made owner-writable);
+// false when anything could not be copied.
+bool CopyTree(const QString& from, const QString& to);
+
 // Case-insensitive comparison of file names.
 bool SameFileName(const QString& a, const QString& b);
 

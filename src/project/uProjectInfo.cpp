@@ -94,9 +94,9 @@ void addDevices(QStringList& out, const TProject& p)
     addHeading(out, QStringLiteral("Devices"), p.DeviceItems()->Count());
     for (int i = 0; i < p.DeviceItems()->Count(); ++i) {
         const THMIDeviceItem* d = p.DeviceItems()->Device(i);
-        out << QStringLiteral("  %1: %2 %3 on %4, net id %5, time-out %6 ms, scan time %7 ms")
-                   .arg(d->DeviceName(), d->DeviceSeries(), d->ModelName(),
-                        d->Connection() ? d->Connection()->Name() : QString())
+        const QString kind = QStringList{d->DeviceSeries(), d->ModelName()}.join(QLatin1Char(' ')).trimmed();
+        out << QStringLiteral("  %1: %2 on %3, net id %4, time-out %5 ms, scan time %6 ms")
+                   .arg(d->DeviceName(), kind, d->Connection() ? d->Connection()->Name() : QString())
                    .arg(d->NetID)
                    .arg(d->Timeout)
                    .arg(d->ScanTime);

@@ -121,8 +121,20 @@ bool isXmlChar(char16_t u)
     return u != 0xFFFE && u != 0xFFFF;
 }
 
+bool needsEscape(const QString& text, bool attribute)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u == '"' || (u == '\'' && !attribute) || u < 0x20 || u >= 0xFFFE)
+            return true;
+    }
+    return false;
+}
+
 QString escape(const QString& text, bool attribute)
 {
+    if (!needsEscape(text, attribute))
+        return text;
     QString out;
     out.reserve(text.size() + 16);
     for (const QChar c : text) {
@@ -154,7 +166,7 @@ QString escape(const QString& text, bool attribute)
     return out;
 }
 
-// Delphi's StrToIntDef: leading blanks, an optional sign, decimal digits or
+// Integer text with a default: leading blanks, an optional sign, decimal digits or
 // hexadecimal after "$", "x" or "0x"; nothing may follow; 32-bit range.
 bool parseInt(const QString& s, int& value)
 {

@@ -2,6 +2,7 @@
 
 #include "uDM.h"
 #include "ULang.h"
+#include "uPlatform.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -46,20 +47,7 @@ QStringList TRecordingDialogs::texts(const QString& kind) const
 namespace {
 void copyTree(const QString& from, const QString& to)
 {
-    QFileInfo fi(from);
-    if (fi.isFile()) {
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        QFile::remove(to);
-        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
-        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        return;
-    }
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        copyTree(it.filePath(), to + "/" + it.fileName());
-    }
+    ASSERT_TRUE(Platform::CopyTree(from, to)) << from.toStdString();
 }
 }
 

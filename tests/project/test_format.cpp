@@ -72,7 +72,7 @@ TEST(Format, ConversionsTable)
         {Fmt("%g %g", 0.0001, 1e6), "0.0001 1e+06"},
         {Fmt("%G", 1e-10), "1E-10"},
         {Fmt("%.1f", 1e300 * 1e300), "inf"},
-        // percent, star, Delphi index
+        // percent, star, argument index
         {Fmt("100%% of %d", 5), "100% of 5"},
         {Fmt("[%*d]", 5, 42), "[   42]"},
         {Fmt("[%-*d]", 4, 7), "[7   ]"},
