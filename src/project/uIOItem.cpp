@@ -23,25 +23,25 @@ qint32 IndexOrZero(qint32 value, qint32 count) { return value >= 0 && value < co
 class TAttrLine {
 public:
     explicit TAttrLine(QString start) : FText(std::move(start)) { FText.reserve(160); }
-    void add(bool cond, QLatin1String name, qint32 value)
+    void add(bool cond, QStringView name, qint32 value)
     {
         if (cond)
             append(name, QString::number(value));
     }
     // The value is escaped for the attribute.
-    void add(bool cond, QLatin1String name, const QString& value)
+    void add(bool cond, QStringView name, const QString& value)
     {
         if (cond)
             append(name, XMLEscapeAttr(value));
     }
-    void append(QLatin1String name, const QString& escaped)
+    void append(QStringView name, const QString& escaped)
     {
         FText += name;
-        FText += QLatin1String("=\"");
+        FText += QStringView(u"=\"");
         FText += escaped;
-        FText += QLatin1String("\" ");
+        FText += QStringView(u"\" ");
     }
-    QString text() const { return FText + QLatin1String("/>"); }
+    QString text() && { FText += QStringView(u"/>"); return std::move(FText); }
 
 private:
     QString FText;
@@ -109,28 +109,32 @@ void TIOItem::Refresh() { THMIItem::Refresh(); }
 
 QString TIOItem::ElementText() const
 {
-    TAttrLine line(QStringLiteral("<IO Type=\"%1\" Name=\"%2\" ").arg(IOTypeName(IOType), XMLEscapeAttr(IOName)));
-    line.add(SourceType != 0, QLatin1String("DST"), SourceType);
-    line.add(DefaultValue != 0, QLatin1String("Default"), DefaultValue);
-    line.add(!ShortName.isEmpty(), QLatin1String("RawName"), ShortName);
+    TAttrLine line(QStringLiteral("<IO "));
+    line.append(u"Type", IOTypeName(IOType));
+    line.append(u"Name", XMLEscapeAttr(IOName));
+    line.add(SourceType != 0, u"DST", SourceType);
+    line.add(DefaultValue != 0, u"Default", DefaultValue);
+    line.add(!ShortName.isEmpty(), u"RawName", ShortName);
     const bool variable = ConstDefine == 0;
-    line.add(!variable, QLatin1String("Const"), ConstDefine);
-    line.add(variable && Address != 0, QLatin1String("StartAddress"), Address);
-    line.add(variable && ForceWrite != 0, QLatin1String("Force"), ForceWrite);
-    line.add(variable && !IOBinding.isEmpty(), QLatin1String("Binding"), IOBinding);
+    line.add(!variable, u"Const", ConstDefine);
+    line.add(variable && Address != 0, u"StartAddress", Address);
+    line.add(variable && ForceWrite != 0, u"Force", ForceWrite);
+    line.add(variable && !IOBinding.isEmpty(), u"Binding", IOBinding);
     const bool analog = IsAnalog(IOType);
-    line.add(analog && !RangeType.isEmpty(), QLatin1String("Range"), RangeType);
-    line.add(analog && GainCode != 0, QLatin1String("Gain"), GainCode);
+    line.add(analog && !RangeType.isEmpty(), u"Range", RangeType);
+    line.add(analog && GainCode != 0, u"Gain", GainCode);
     const QString comment = XMLEscape(IOComment);
     if (!comment.isEmpty())
-        line.append(QLatin1String("Comment"), comment);
-    return line.text();
+        line.append(u"Comment", comment);
+    return std::move(line).text();
 }
 
 void TIOItem::WriteData(THMIWriter& AWriter) const
 {
     // Tag lines keep their fixed indentation wherever they stand.
-    AWriter.Write(QStringLiteral("      ") + ElementText() + QStringLiteral("\r\n"));
+    AWriter.Write(QStringLiteral("      "));
+    AWriter.Write(ElementText());
+    AWriter.Write(QStringLiteral("\r\n"));
 }
 
 void TIOItem::LoadData(const TXMLNode& ANode)

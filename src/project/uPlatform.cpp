@@ -106,8 +106,12 @@ QByteArray Utf8WithBom(const QString& text) { return QByteArray("\xEF\xBB\xBF") 
 
 QString OSDescription()
 {
-    const QString bits = QSysInfo::WordSize == 64 ? QStringLiteral("64-bit ") : QStringLiteral("32-bit ");
-    return bits + QSysInfo::prettyProductName() + QStringLiteral(" (Build ") + QSysInfo::kernelVersion() + QLatin1Char(')');
+    static const QString description = [] {
+        const QString bits = QSysInfo::WordSize == 64 ? QStringLiteral("64-bit ") : QStringLiteral("32-bit ");
+        return bits + QSysInfo::prettyProductName() + QStringLiteral(" (Build ") + QSysInfo::kernelVersion()
+               + QLatin1Char(')');
+    }();
+    return description;
 }
 
 namespace {
@@ -128,8 +132,11 @@ QString procField(const QString& file, const QString& key)
 
 QString CPUName()
 {
-    QString name = procField(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
-    return name.isEmpty() ? QSysInfo::currentCpuArchitecture() : name;
+    static const QString cpu = [] {
+        const QString name = procField(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name"));
+        return name.isEmpty() ? QSysInfo::currentCpuArchitecture() : name;
+    }();
+    return cpu;
 }
 
 qint64 PhysicalMemoryMB()

@@ -8,7 +8,7 @@
 #include <QSaveFile>
 
 namespace {
-constexpr qsizetype BufferSize = 1024;
+constexpr qsizetype BufferSize = 16384;
 const QString CRLF = QStringLiteral("\r\n");
 }
 
@@ -58,7 +58,7 @@ void THMIWriter::setSpace(int space)
     FSpaceString.clear();
 }
 
-void THMIWriter::put(const QString& text)
+void THMIWriter::put(QStringView text)
 {
     if (!FStream) {
         if (FCommitted)
@@ -74,9 +74,10 @@ void THMIWriter::flushBuffer()
 {
     if (FBuffer.isEmpty() || !FStream)
         return;
-    const QByteArray bytes = FEncoder.encode(FBuffer);
-    FBuffer.clear();
-    if (FStream->write(bytes) != bytes.size()) {
+    FBytes.resize(FEncoder.requiredSpace(FBuffer.size()));
+    const qint64 size = FEncoder.appendToBuffer(FBytes.data(), FBuffer) - FBytes.constData();
+    FBuffer.resize(0);
+    if (FStream->write(FBytes.constData(), size) != size) {
         const QString name = FFileName.isEmpty() ? QStringLiteral("(stream)") : FFileName;
         throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, FStream->errorString()));
     }
@@ -84,11 +85,9 @@ void THMIWriter::flushBuffer()
 
 void THMIWriter::writeln(const QString& AData)
 {
-    const QString& sp = spaces();
-    if (sp.isEmpty())
-        put(AData + CRLF);
-    else
-        put(sp + AData + CRLF);
+    put(spaces());
+    put(AData);
+    put(CRLF);
 }
 
 void THMIWriter::writeln() { put(CRLF); }

@@ -46,7 +46,7 @@ public:
     void Commit();
 
 private:
-    void put(const QString& text);
+    void put(QStringView text);
     void flushBuffer();
     const QString& spaces();  // FSpace blanks (none when FSpace <= 0)
 
@@ -56,6 +56,7 @@ private:
     std::unique_ptr<QSaveFile> FFileStream;
     QIODevice* FStream = nullptr;
     QString FBuffer;
+    QByteArray FBytes;  // encoding buffer, reused
     QString FFileName;
     QStringEncoder FEncoder{QStringEncoder::Utf8};
     bool FCommitted = false;

@@ -123,8 +123,11 @@ bool isXmlChar(char16_t u)
 
 bool needsEscape(const QString& text, bool attribute)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    // Everything above '>' up to U+FFFD needs no escape; test the rare rest.
+    for (const QChar qc : text) {
+        const char16_t u = qc.unicode();
+        if (u > '>' && u < 0xFFFE)
+            continue;
         if (u == '&' || u == '<' || u == '>' || u == '"' || (u == '\'' && !attribute) || u < 0x20 || u >= 0xFFFE)
             return true;
     }
