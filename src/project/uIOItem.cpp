@@ -1,5 +1,9 @@
 #include "uIOItem.h"
 
+#include <charconv>
+#include <cstring>
+#include <vector>
+
 #include "ULang.h"
 #include "uDM.h"
 #include "uDevice.h"
@@ -19,33 +23,101 @@ bool IsAnalog(TIOType t) { return t == ioAI || t == ioAO || t == ioAIO; }
 // A value read from a file that indexes a fixed table: out of range gives 0.
 qint32 IndexOrZero(qint32 value, qint32 count) { return value >= 0 && value < count ? value : 0; }
 
-// Attributes of the tag element, each followed by one blank.
+// Attributes of the tag element, each followed by one blank. Assembled in a
+// stack buffer: a project holds thousands of tags.
 class TAttrLine {
 public:
-    explicit TAttrLine(QString start) : FText(std::move(start)) { FText.reserve(160); }
-    void add(bool cond, QStringView name, qint32 value)
+    template <qsizetype N>
+    void lit(const char16_t (&text)[N])
     {
-        if (cond)
-            append(name, QString::number(value));
+        put(reinterpret_cast<const QChar*>(text), N - 1);
+    }
+    template <qsizetype N>
+    void add(bool cond, const char16_t (&name)[N], qint32 value)
+    {
+        if (!cond)
+            return;
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        open(name);
+        QChar wide[16];
+        qsizetype n = 0;
+        for (const char* c = digits; c != end; ++c)
+            wide[n++] = QLatin1Char(*c);
+        put(wide, n);
+        lit(u"\" ");
     }
     // The value is escaped for the attribute.
-    void add(bool cond, QStringView name, const QString& value)
+    template <qsizetype N>
+    void add(bool cond, const char16_t (&name)[N], const QString& value)
     {
         if (cond)
             append(name, XMLEscapeAttr(value));
     }
-    void append(QStringView name, const QString& escaped)
+    template <qsizetype N>
+    void append(const char16_t (&name)[N], const QString& escaped)
     {
-        FText += name;
-        FText += QStringView(u"=\"");
-        FText += escaped;
-        FText += QStringView(u"\" ");
+        open(name);
+        put(escaped.constData(), escaped.size());
+        lit(u"\" ");
     }
-    QString text() && { FText += QStringView(u"/>"); return std::move(FText); }
+    // The finished element: the attributes and "/>".
+    QStringView finish()
+    {
+        lit(u"/>");
+        return QStringView(FData, FSize);
+    }
 
 private:
-    QString FText;
+    template <qsizetype N>
+    void open(const char16_t (&name)[N])
+    {
+        lit(name);
+        lit(u"=\"");
+    }
+    void put(const QChar* text, qsizetype n)
+    {
+        if (FSize + n > FCapacity)
+            grow(n);
+        std::memcpy(FData + FSize, text, size_t(n) * sizeof(QChar));
+        FSize += n;
+    }
+    void grow(qsizetype n)
+    {
+        FHeap.resize(size_t(std::max(2 * FCapacity, FSize + n)));
+        if (FData == FInline)
+            std::memcpy(FHeap.data(), FInline, size_t(FSize) * sizeof(QChar));
+        FData = FHeap.data();
+        FCapacity = qsizetype(FHeap.size());
+    }
+    QChar FInline[320];
+    std::vector<QChar> FHeap;
+    QChar* FData = FInline;
+    qsizetype FSize = 0;
+    qsizetype FCapacity = 320;
 };
+
+// The tag element: the type and the name, then the optional attributes.
+void BuildTagElement(const TIOItem& t, TAttrLine& line)
+{
+    line.lit(u"<IO ");
+    line.append(u"Type", IOTypeName(t.IOType));
+    line.append(u"Name", XMLEscapeAttr(t.IOName));
+    line.add(t.SourceType != 0, u"DST", t.SourceType);
+    line.add(t.DefaultValue != 0, u"Default", t.DefaultValue);
+    line.add(!t.ShortName.isEmpty(), u"RawName", t.ShortName);
+    const bool variable = t.ConstDefine == 0;
+    line.add(!variable, u"Const", t.ConstDefine);
+    line.add(variable && t.Address != 0, u"StartAddress", t.Address);
+    line.add(variable && t.ForceWrite != 0, u"Force", t.ForceWrite);
+    line.add(variable && !t.IOBinding.isEmpty(), u"Binding", t.IOBinding);
+    const bool analog = IsAnalog(t.IOType);
+    line.add(analog && !t.RangeType.isEmpty(), u"Range", t.RangeType);
+    line.add(analog && t.GainCode != 0, u"Gain", t.GainCode);
+    const QString comment = XMLEscape(t.IOComment);
+    if (!comment.isEmpty())
+        line.append(u"Comment", comment);
+}
 
 // Copies the values of a tag that the tag-building operations set; the name,
 // short name and source type are the caller's.
@@ -109,31 +181,18 @@ void TIOItem::Refresh() { THMIItem::Refresh(); }
 
 QString TIOItem::ElementText() const
 {
-    TAttrLine line(QStringLiteral("<IO "));
-    line.append(u"Type", IOTypeName(IOType));
-    line.append(u"Name", XMLEscapeAttr(IOName));
-    line.add(SourceType != 0, u"DST", SourceType);
-    line.add(DefaultValue != 0, u"Default", DefaultValue);
-    line.add(!ShortName.isEmpty(), u"RawName", ShortName);
-    const bool variable = ConstDefine == 0;
-    line.add(!variable, u"Const", ConstDefine);
-    line.add(variable && Address != 0, u"StartAddress", Address);
-    line.add(variable && ForceWrite != 0, u"Force", ForceWrite);
-    line.add(variable && !IOBinding.isEmpty(), u"Binding", IOBinding);
-    const bool analog = IsAnalog(IOType);
-    line.add(analog && !RangeType.isEmpty(), u"Range", RangeType);
-    line.add(analog && GainCode != 0, u"Gain", GainCode);
-    const QString comment = XMLEscape(IOComment);
-    if (!comment.isEmpty())
-        line.append(u"Comment", comment);
-    return std::move(line).text();
+    TAttrLine line;
+    BuildTagElement(*this, line);
+    return line.finish().toString();
 }
 
 void TIOItem::WriteData(THMIWriter& AWriter) const
 {
     // Tag lines keep their fixed indentation wherever they stand.
+    TAttrLine line;
+    BuildTagElement(*this, line);
     AWriter.Write(QStringLiteral("      "));
-    AWriter.Write(ElementText());
+    AWriter.Write(line.finish());
     AWriter.Write(QStringLiteral("\r\n"));
 }
 

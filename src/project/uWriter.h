@@ -30,6 +30,7 @@ public:
     template <typename A0, typename... A>
     void writeln(const QString& fmt, const A0& a0, const A&... args) { writeln(Fmt(fmt, a0, args...)); }
     void Write(const QString& text);
+    void Write(QStringView text) { put(text); }
     template <typename A0, typename... A>
     void Write(const QString& fmt, const A0& a0, const A&... args) { Write(Fmt(fmt, a0, args...)); }
     void qq(const QString& qs);

@@ -123,12 +123,13 @@ bool isXmlChar(char16_t u)
 
 bool needsEscape(const QString& text, bool attribute)
 {
-    // Everything above '>' up to U+FFFD needs no escape; test the rare rest.
+    // Characters below 64 that must be escaped: control characters, the
+    // double quote, the ampersand, "<", ">" and (outside attributes) the apostrophe.
+    constexpr quint64 always = 0xFFFFFFFFull | (1ull << '"') | (1ull << '&') | (1ull << '<') | (1ull << '>');
+    const quint64 mask = attribute ? always : always | (1ull << '\'');
     for (const QChar qc : text) {
         const char16_t u = qc.unicode();
-        if (u > '>' && u < 0xFFFE)
-            continue;
-        if (u == '&' || u == '<' || u == '>' || u == '"' || (u == '\'' && !attribute) || u < 0x20 || u >= 0xFFFE)
+        if (u < 64 ? (mask >> u) & 1 : u >= 0xFFFE)
             return true;
     }
     return false;
