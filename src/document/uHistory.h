@@ -24,10 +24,14 @@ struct THistoryActionClass {
     bool inheritsFrom(const THistoryActionClass* other) const;
 };
 
+using THistoryActionList = std::vector<std::unique_ptr<THistoryAction>>;
+
 class THistoryAction {
 public:
     THistoryAction(THistory* AOwner, THistoryGroup* AParent);
     virtual ~THistoryAction();
+    THistoryAction(const THistoryAction&) = delete;
+    THistoryAction& operator=(const THistoryAction&) = delete;
     virtual const THistoryActionClass* ActionClass() const = 0;
 
     THistory* Owner() const { return FOwner; }
@@ -44,16 +48,202 @@ public:
     virtual void SetState(THistoryState Value) { FState = Value; }
     virtual bool BeginState(void* Source, bool DoRecord) { (void)Source; (void)DoRecord; return true; }  // false: declines to record
     virtual void EndState() {}
-    virtual void Undo() {}
-    virtual void Redo() {}
+    // Undo and Redo locate the source through the history and call DoUndo /
+    // DoRedo with it; an action whose source is not found is skipped.
+    virtual void Undo();
+    virtual void Redo();
     // True when this action records the same thing as a new action of class cls for Source would.
     virtual bool IsSame(const THistoryActionClass* cls, void* Source) const { (void)cls; (void)Source; return false; }
 
+    // Engine side: ends recording (EndState, state back to idle) and answers
+    // whether the action asks to be removed now.
+    bool EndRecording();
+    // Engine side: runs Undo (Step hsUndo) or Redo (hsRedo) with the state set
+    // meanwhile; the state returns to idle also when the step throws.
+    void Process(THistoryState Step);
+
 protected:
+    // The steps with the located source (never null).
+    virtual void DoUndo(void* Source) { (void)Source; }
+    virtual void DoRedo(void* Source) { (void)Source; }
+    // Whether the action is to be removed after its end.
+    virtual bool ShouldDestroyAfterEnd() const { return FDestroyAfterEnd; }
+
     THistory* FOwner;
     THistoryGroup* FParent;
     QString FCaption;
     int FTag = 0;
     THistoryState FState = hsIdle;
     bool FDestroyAfterEnd = false;
+};
+
+// An action that keeps the source's state as bytes: the undo buffer is
+// written when recording begins; undo first saves the current state to the
+// redo buffer and then reads the undo buffer back; redo reads the redo buffer.
+class THistoryStreamAction : public THistoryAction {
+public:
+    using THistoryAction::THistoryAction;
+
+    const QByteArray& UndoStream() const { return FUndoStream; }
+    const QByteArray& RedoStream() const { return FRedoStream; }
+    // Captures the undo state now (for actions begun without DoRecord).
+    void RecordUndoState(void* Source);
+
+    bool BeginState(void* Source, bool DoRecord) override;
+
+protected:
+    // Writes the source's state to Stream (DoLoad false) or reads it back (DoLoad true).
+    virtual void ProcessSource(QByteArray& Stream, void* Source, bool DoLoad) = 0;
+    void DoUndo(void* Source) override;
+    void DoRedo(void* Source) override;
+
+    QByteArray FUndoStream;
+    QByteArray FRedoStream;
+    bool FUndoRecorded = false;
+    bool FRedoRecorded = false;
+};
+
+// A step made of member actions: undone from the last member to the first,
+// redone from the first to the last. Ending a group ends its last open member
+// first and removes a member that asks to be destroyed after its end.
+class THistoryGroup : public THistoryAction {
+public:
+    using THistoryAction::THistoryAction;
+    ~THistoryGroup() override;
+
+    int ActionCount() const { return int(FActions.size()); }
+    THistoryAction* Action(int i) const { return FActions.at(size_t(i)).get(); }
+    int IndexOf(const THistoryAction* a) const;
+    bool DestroyIfEmpty() const { return FDestroyIfEmpty; }
+    void setDestroyIfEmpty(bool v) { FDestroyIfEmpty = v; }
+    int InProcessIndex() const { return FInProcessIndex; }
+    void* InProcessSource() const { return FInProcessSource; }
+
+    void EndState() override;
+    // The group locates its own source (null allowed) and processes its members.
+    void Undo() override;
+    void Redo() override;
+
+    // Engine side: adds a member (the previously open member is ended first);
+    // removes and destroys a member.
+    THistoryAction* Add(std::unique_ptr<THistoryAction> a);
+    void Remove(THistoryAction* a);
+    // Ends the last member when it is still recording; removes it when it asks.
+    void EndOpenMember();
+
+protected:
+    bool ShouldDestroyAfterEnd() const override;
+
+    THistoryActionList FActions;
+    int FInProcessIndex = -1;
+    void* FInProcessSource = nullptr;
+    bool FDestroyIfEmpty = false;
+
+private:
+    void processMembers(THistoryState Step);
+};
+
+class THistory {
+public:
+    explicit THistory(void* AOwner = nullptr);
+    virtual ~THistory();
+    THistory(const THistory&) = delete;
+    THistory& operator=(const THistory&) = delete;
+
+    void* Owner() const { return FOwner; }
+
+    // Classes recorded by any history (a process-wide list).
+    void RegisterAction(const THistoryActionClass* cls);
+    bool IsRegistered(const THistoryActionClass* cls) const;
+
+    // Opens a new action (a group becomes the current group). Null when
+    // nothing is recorded: inactive, disabled, undo/redo running, the class is
+    // not registered or not recordable, the open group already holds the same
+    // action, or the action declined.
+    THistoryAction* BeginAction(const THistoryActionClass* cls, void* Source, int ATag = 0, bool DoRecord = true);
+    // Ends the current group (with its last open member) or the open action.
+    bool EndAction();
+    // Removes the current group (with its members) or the open action.
+    bool CancelAction();
+    // Begins and ends one action; null when nothing was kept.
+    THistoryAction* RecordAction(const THistoryActionClass* cls, void* Source, int ATag = 0);
+    // Drops the last action (only while idle).
+    void EraseAction();
+    // Reopens the last done step when it is a group, so further actions join it.
+    bool OpenLastGroup();
+    // Undo and Redo answer false when nothing is to do or a step is running.
+    // When an action throws, the history is idle again, the step counts as
+    // undone (Redo puts it back whole) and the exception is passed on.
+    bool Undo();
+    bool Redo();
+    void Clear();
+
+    int IndexOf(const THistoryAction* a) const;
+    int ActionCount() const { return int(FActions.size()); }
+    THistoryAction* Action(int i) const { return FActions.at(size_t(i)).get(); }
+    THistoryState State() const { return FState; }
+    int ActionIndex() const { return FActionIndex; }
+    THistoryGroup* Group() const { return FGroup; }
+    int GroupLevel() const { return FGroupLevel; }
+
+    void DisableRecording() { ++FDisableLevel; }
+    void EnableRecording() { if (FDisableLevel > 0) --FDisableLevel; }
+    int DisableLevel() const { return FDisableLevel; }
+
+    bool Active() const { return FActive; }
+    void setActive(bool Value);
+    int Depth() const { return FDepth; }
+    void setDepth(int Value);  // at least 1; older steps beyond it are dropped
+    bool InProcess() const { return FState == hsUndo || FState == hsRedo; }
+    THistoryAction* InProcessAction() const { return FInProcessAction; }
+    void* InProcessSource() const { return FInProcessSource; }
+    // Active, recording enabled and no undo/redo running.
+    bool IsRecordable() const { return FActive && FDisableLevel == 0 && !InProcess(); }
+
+    // The source of an action at undo time (null: not found). While a step
+    // runs, the located source becomes InProcessSource.
+    void* GetActionSource(THistoryAction* Action);
+
+    std::function<void()> OnChange;
+    std::function<void(THistoryAction* Action, void* Source, QString& Caption)> OnGetActionCaption;
+    std::function<void(THistoryAction* Action, void*& Source)> OnGetActionSource;
+    std::function<void(THistoryAction* Action, void* Source)> OnSetActionSource;
+    std::function<void(const THistoryActionClass* cls, void* Source, THistoryGroup* Parent, bool& IsRecordable)> OnIsRecordable;
+    std::function<void(THistoryAction* Existing, const THistoryActionClass* cls, void* Source, bool& IsSame)> OnIsSame;
+
+protected:
+    // Hooks for document histories; the defaults ask the events.
+    virtual void DoGetActionSource(THistoryAction* Action, void*& Source);
+    virtual void DoSetActionSource(THistoryAction* Action, void* Source);
+    virtual QString DoGetActionCaption(THistoryAction* Action, void* Source);
+    // Default: same class and the existing action says IsSame; then the event.
+    virtual bool DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, void* Source);
+    // Default: true, then the event.
+    virtual bool DoIsRecordable(const THistoryActionClass* cls, void* Source, THistoryGroup* Parent);
+    virtual void DoChange();
+
+    void* FOwner;
+    bool FActive = false;
+    THistoryActionList FActions;
+    int FActionIndex = -1;
+    int FDepth = 100;
+    THistoryGroup* FGroup = nullptr;
+    int FGroupLevel = 0;
+    int FDisableLevel = 0;
+    THistoryState FState = hsIdle;
+    THistoryAction* FInProcessAction = nullptr;
+    void* FInProcessSource = nullptr;
+
+private:
+    bool groupHoldsSame(const THistoryActionClass* cls, void* Source);
+    THistoryAction* beginTopLevel(std::unique_ptr<THistoryAction> made, void* Source, int ATag, bool DoRecord);
+    THistoryAction* openAction(THistoryAction* a, void* Source, int ATag, bool DoRecord);
+    THistoryAction* lastOpenTopLevel() const;
+    THistoryAction* currentAction() const;
+    void removeAction(THistoryAction* a);
+    void discardAction(THistoryAction* a);
+    bool closeAction(THistoryAction* a);
+    void trimToDepth();
+    void updateState();
+    bool runStep(THistoryState Step, int index);
 };

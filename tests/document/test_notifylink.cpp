@@ -1,0 +1,72 @@
+// Two-sided notification links.
+#include "uNotifyLink.h"
+#include "uErrors.h"
+
+#include <gtest/gtest.h>
+#include <QStringList>
+#include <stdexcept>
+
+TEST(NotifyLink, CountsSubscriptionsAndHandlersCalled)
+{
+    int owner = 0;
+    TNotifyLink a(&owner), b(&owner), c(&owner), d(&owner);
+    int calls = 0;
+    TNotifyLinkInfo seen;
+    auto handler = [&](TNotifyLink*, TNotifyLink* source, const TNotifyLinkInfo& info) {
+        ++calls;
+        seen = info;
+        EXPECT_EQ(source, &a);
+    };
+    b.OnNotify = handler;
+    c.OnNotify = [](TNotifyLink*, TNotifyLink*, const TNotifyLinkInfo&) { throw std::runtime_error("boom"); };
+    d.OnNotify = handler;
+    a.Subscribe(&b);
+    a.Subscribe(&b);
+    a.Subscribe(&c);
+    a.Subscribe(&d);
+    EXPECT_EQ(a.SubscribeCount(&b), 2);
+    EXPECT_EQ(b.SubscribeCount(&a), 0);  // the back entry does not notify
+    EXPECT_EQ(b.LinkCount(), 1);
+    EXPECT_EQ(b.Notify({ncInfo}), 0);
+
+    // the throwing handler counts, and the loop goes on to d
+    EXPECT_EQ(a.PropNotify(&owner, true), 3);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seen.Code, ncPropBeforeChanged);
+    EXPECT_EQ(seen.WParam, &owner);
+    EXPECT_EQ(a.ControlNotify(&owner, 5), 3);
+    EXPECT_EQ(seen.LParam, 5);
+
+    a.Unsubscribe(&b);
+    EXPECT_EQ(a.PropNotify(&owner, false), 3);
+    a.Unsubscribe(&b);
+    EXPECT_EQ(b.LinkCount(), 0);
+    EXPECT_EQ(a.PropNotify(&owner, false), 2);
+}
+
+TEST(NotifyLink, DestroyNotifyTellsPeersAndDetaches)
+{
+    int owner = 0;
+    QStringList freed;  // outlives b, whose destruction reports too
+    TNotifyLink b(&owner);
+    b.OnFreeNotify = [&](TNotifyLink*, TNotifyLink*) { freed << "b"; };
+    {
+        TNotifyLink a(&owner);
+        a.OnFreeNotify = [&](TNotifyLink*, TNotifyLink*) { freed << "a"; };
+        a.Subscribe(&b);
+        b.Subscribe(&a);
+    }  // destroying a notifies itself, then b
+    EXPECT_EQ(freed, QStringList({"a", "b"}));
+    EXPECT_EQ(b.LinkCount(), 0);
+    EXPECT_EQ(b.Notify({ncInfo}), 0);
+}
+
+TEST(NotifyLink, OwnerMustExist)
+{
+    try {
+        TNotifyLink link(nullptr);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Owner must exist");
+    }
+}
