@@ -1,0 +1,666 @@
+// The frame document: structure, selection, identifiers, view transform and
+// the document file (opening, saving, clipboard text).
+#include "uFlexPanel.h"
+
+#include "uFlexFiler.h"
+#include "uFlexGrid.h"
+#include "uFlexLayer.h"
+#include "uFlexScheme.h"
+#include "../project/uErrors.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <set>
+
+// ------------------------------------------------------------- class aliases
+
+namespace {
+
+std::vector<std::pair<QString, QString>>& classAliases()
+{
+    static std::vector<std::pair<QString, QString>> aliases;
+    return aliases;
+}
+
+// Holds the panel in loading for one scope; a failure leaves the level
+// without resolving references.
+class TLoadingScope {
+public:
+    explicit TLoadingScope(TFlexPanel* Panel) : FPanel(Panel) { FPanel->BeginLoading(); }
+    ~TLoadingScope()
+    {
+        if (FPanel)
+            FPanel->AbortLoading();
+    }
+    void finish()
+    {
+        TFlexPanel* panel = std::exchange(FPanel, nullptr);
+        panel->EndLoading();
+    }
+
+private:
+    TFlexPanel* FPanel;
+};
+
+// Recording off for one scope.
+class TNoRecording {
+public:
+    explicit TNoRecording(THistory* History) : FHistory(History)
+    {
+        if (FHistory)
+            FHistory->DisableRecording();
+    }
+    ~TNoRecording()
+    {
+        if (FHistory)
+            FHistory->EnableRecording();
+    }
+
+private:
+    THistory* FHistory;
+};
+
+} // namespace
+
+void RegisterClassAlias(const QString& ClassName, const QString& StoredName)
+{
+    auto& aliases = classAliases();
+    auto it = std::find_if(aliases.begin(), aliases.end(), [&](const auto& a) {
+        return a.first.compare(ClassName, Qt::CaseInsensitive) == 0;
+    });
+    if (it != aliases.end())
+        it->second = StoredName;
+    else
+        aliases.emplace_back(ClassName, StoredName);
+}
+
+QString StoredClassName(const QString& ClassName)
+{
+    for (const auto& a : classAliases())
+        if (a.first.compare(ClassName, Qt::CaseInsensitive) == 0)
+            return a.second;
+    return ClassName;
+}
+
+QString ClassNameOfStored(const QString& StoredName)
+{
+    for (const auto& a : classAliases())
+        if (a.second.compare(StoredName, Qt::CaseInsensitive) == 0)
+            return a.first;
+    return StoredName;
+}
+
+void RegisterStoredClassNames()
+{
+    static const char* const table[][2] = {
+        {"TFlexLayer", "THMILayer"}, {"TFlexScheme", "THMIFrame"}, {"TFlexPanel", "THMIPanel"},
+        {"TFlexGroup", "THMIGroup"}, {"TFlexGrid", "THMIGrid"}, {"TFlexArc", "THMIArc"},
+        {"TFlexText", "THMIText"}, {"TFlexBox", "THMIBox"}, {"TFlexCircle", "THMICircle"},
+        {"TFlexCurve", "THMICurve"}, {"TFlexEllipse", "THMIEllipse"}, {"TFlexPicture", "THMIPicture"},
+        {"TFlexTextPushButton", "THMITextPushButton"}, {"TFlexSliderWidget", "THMISliderWidget"},
+        {"TFlexBitButton", "THMIBitButton"}, {"TFlexHotSpotWidget", "THMIHotSpotWidget"},
+        {"TFlexCheckBoxWidget", "THMICheckBoxWidget"}, {"TFlexRadioGroupWidget", "THMIRadioGroupWidget"},
+        {"TFlexLabelWidget", "THMILabelWidget"}, {"TFlexTimer", "THMITimer"},
+        {"TFlexPaintBox", "THMIPaintBox"}, {"TFlexObjectList", "THMIObjectList"},
+    };
+    for (const auto& pair : table)
+        RegisterClassAlias(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+}
+
+// ---------------------------------------------------------------- TFlexPanel
+
+TFlexPanel::TFlexPanel()
+{
+    RegisterFlexControls();
+    FSchemes = TFlexControl::Create<TFlexSchemes>(this, nullptr);
+    FLayers = TFlexControl::Create<TFlexLayers>(this, nullptr);
+    FGrid = TFlexControl::Create<TFlexGrid>(this, nullptr);
+    FModified = false;
+}
+
+TFlexPanel::~TFlexPanel()
+{
+    FDestroying = true;
+    FSelList.clear();
+    for (TFlexControl* c : {static_cast<TFlexControl*>(FSchemes), static_cast<TFlexControl*>(FLayers),
+                            static_cast<TFlexControl*>(FGrid)})
+        c->Free();
+    std::vector<std::unique_ptr<TFlexControl>> orphans = std::move(FOrphans);
+    while (!orphans.empty())
+        orphans.pop_back();
+}
+
+void TFlexPanel::setDocWidth(qint32 Value)
+{
+    FSchemes->setWidth(Value);
+}
+
+void TFlexPanel::setDocHeight(qint32 Value)
+{
+    FSchemes->setHeight(Value);
+}
+
+qint32 TFlexPanel::ConnectorsMinGap() const
+{
+    return FSchemes->ConnectorsMinGap();
+}
+
+void TFlexPanel::setConnectorsMinGap(qint32 Value)
+{
+    FSchemes->setConnectorsMinGap(Value);
+}
+
+void TFlexPanel::setActiveLayer(TFlexLayer* Value)
+{
+    FActiveLayer = Value;
+}
+
+void TFlexPanel::setActiveScheme(TFlexCustomScheme* Value)
+{
+    FActiveScheme = Value;
+}
+
+TFlexCustomScheme* TFlexPanel::DefaultScheme() const
+{
+    for (int i = 0; i < FSchemes->Count(); ++i)
+        if (FSchemes->Scheme(i)->Default())
+            return FSchemes->Scheme(i);
+    return nullptr;
+}
+
+TFlexLayer* TFlexPanel::FindLayer(const QString& Name) const
+{
+    for (int i = 0; FLayers && i < FLayers->Count(); ++i)
+        if (FLayers->Control(i)->Name() == Name)
+            return FLayers->Layer(i);
+    return nullptr;
+}
+
+TFlexCustomScheme* TFlexPanel::FindScheme(const QString& Name) const
+{
+    for (int i = 0; FSchemes && i < FSchemes->Count(); ++i)
+        if (FSchemes->Control(i)->Name().compare(Name, Qt::CaseInsensitive) == 0)
+            return FSchemes->Scheme(i);
+    return nullptr;
+}
+
+void TFlexPanel::EmptyDocument()
+{
+    TNoRecording off(FHistory);
+    if (FHistory)
+        FHistory->Clear();
+    UnselectAll();
+    FSchemes->Clear();
+    FLayers->Clear();
+    FActiveScheme = nullptr;
+    FActiveLayer = nullptr;
+    // The next document starts without the comment and data of this one.
+    FSchemes->setName(QStringLiteral("Document"));
+    FSchemes->Hint()->setItems({});
+    FSchemes->UserData()->setItems({});
+}
+
+void TFlexPanel::NewDocument()
+{
+    EmptyDocument();
+    TNoRecording off(FHistory);
+    setActiveScheme(TFlexControl::Create<TFlexScheme>(this, FSchemes));
+    setActiveLayer(TFlexControl::Create<TFlexLayer>(this, FLayers));
+    FModified = false;
+}
+
+// ---- controls
+
+TFlexControl* TFlexPanel::CreateControl(const QString& ClassName, qint32 ALeft, qint32 ATop, qint32 AWidth,
+                                        qint32 AHeight, TFlexCustomScheme* Scheme, TFlexLayer* Layer, bool UseGrid)
+{
+    TFlexCustomScheme* scheme = Scheme ? Scheme : FActiveScheme;
+    TFlexLayer* layer = Layer ? Layer : FActiveLayer;
+    if (!scheme)
+        throw Exception(QStringLiteral("Scheme must exist"));
+    if (!layer)
+        throw Exception(QStringLiteral("Layer must exist"));
+    if (!layer->Visible() || !layer->Selectable() || layer->ReadOnly() || !layer->Moveable())
+        throw Exception(QStringLiteral("Can't create control on invisible or disabled layer"));
+    TFlexControlFactory factory = FindFlexControlClass(ClassName);
+    if (!factory)
+        throw Exception(QString("Class %1 not found").arg(ClassName));
+    TFlexControl* control = factory(this, scheme, layer);
+    QRect r(ALeft, ATop, AWidth != 0 ? AWidth : control->Width(), AHeight != 0 ? AHeight : control->Height());
+    if (UseGrid)
+        r.translate(FGrid->SnapDelta(r));
+    control->BeginUpdate();
+    control->setLeft(r.left());
+    control->setTop(r.top());
+    control->setWidth(r.width());
+    control->setHeight(r.height());
+    control->EndUpdate();
+    FModified = true;
+    if (OnControlCreate)
+        OnControlCreate(control);
+    return control;
+}
+
+TFlexControl* TFlexPanel::FindControl(const QString& AName, TFlexControl* From) const
+{
+    if (From && From->Name().compare(AName, Qt::CaseInsensitive) == 0)
+        return From;
+    return (From ? From : FSchemes)->FindByName(AName);
+}
+
+TFlexControl* TFlexPanel::FindControlByID(quint32 ControlID, TFlexControl* From) const
+{
+    if (ControlID == 0)
+        return nullptr;
+    if (From)
+        return From->ID() == ControlID ? From : From->FindByID(ControlID);
+    if (FSchemes->ID() == ControlID)
+        return FSchemes;
+    if (TFlexControl* found = FSchemes->FindByID(ControlID))
+        return found;
+    return FLayers->FindByID(ControlID);
+}
+
+TFlexControl* TFlexPanel::FindObjectList(const QString& UniqName) const
+{
+    TFlexControl* found = nullptr;
+    FSchemes->ForEachChild([&](TFlexControl* c) {
+        if (!found && c->IsObjectList() && c->UniqName() == UniqName)
+            found = c;
+    });
+    return found;
+}
+
+QString TFlexPanel::GetDefaultNewName(TFlexControl* Control, TFlexControl* RootControl, bool GenerateNumb) const
+{
+    const QString base = Control->BaseName();
+    if (!GenerateNumb || IsLoading())
+        return base;
+    std::set<quint32> used;
+    auto collect = [&](TFlexControl* c) {
+        if (c == Control || !c->Name().startsWith(base))
+            return;
+        bool ok = false;
+        quint32 n = c->Name().mid(base.size()).toUInt(&ok);
+        if (ok && n > 0)
+            used.insert(n);
+    };
+    if (TFlexControl* root = RootControl ? RootControl : FSchemes)
+        root->ForEachChild(collect);
+    if (!RootControl && FLayers)
+        FLayers->ForEachChild(collect);
+    quint32 n = 1;
+    while (used.count(n))
+        ++n;
+    return base + QString::number(n);
+}
+
+void TFlexPanel::GenerateID(TFlexControl* Control)
+{
+    Control->GenerateID();
+}
+
+std::vector<TFlexControl*> TFlexPanel::PaintOrder(TFlexControl* Scheme) const
+{
+    std::vector<TFlexControl*> order;
+    for (int l = 0; Scheme && l < FLayers->Count(); ++l)
+        for (int i = 0; i < Scheme->Count(); ++i)
+            if (Scheme->Control(i)->Layer() == FLayers->Layer(l))
+                order.push_back(Scheme->Control(i));
+    return order;
+}
+
+// ---- selection
+
+bool TFlexPanel::IsSelected(const TFlexControl* Control) const
+{
+    return std::find(FSelList.begin(), FSelList.end(), Control) != FSelList.end();
+}
+
+bool TFlexPanel::Select(TFlexControl* Control)
+{
+    if (!Control || IsSelected(Control) || !Control->IsSelectable())
+        return false;
+    FSelList.push_back(Control);
+    ControlNotify(Control, fnSelect);
+    return true;
+}
+
+void TFlexPanel::Unselect(TFlexControl* Control)
+{
+    auto it = std::find(FSelList.begin(), FSelList.end(), Control);
+    if (it == FSelList.end())
+        return;
+    FSelList.erase(it);
+    ControlNotify(Control, fnSelect);
+}
+
+void TFlexPanel::UnselectAll()
+{
+    BeginSelectionUpdate();
+    while (!FSelList.empty())
+        Unselect(FSelList.back());
+    EndSelectionUpdate();
+}
+
+void TFlexPanel::BeginSelectionUpdate()
+{
+    if (FSelectionUpdate++ == 0 && OnBeginSelectionUpdate)
+        OnBeginSelectionUpdate();
+}
+
+void TFlexPanel::EndSelectionUpdate()
+{
+    if (FSelectionUpdate > 0 && --FSelectionUpdate == 0 && OnEndSelectionUpdate)
+        OnEndSelectionUpdate();
+}
+
+// ---- loading
+
+void TFlexPanel::BeginLoading()
+{
+    ++FIsLoading;
+}
+
+void TFlexPanel::EndLoading()
+{
+    if (FIsLoading == 0)
+        return;
+    if (FIsLoading == 1) {
+        try {
+            FRefPropsList.ResolveAllRefs();
+        } catch (...) {
+            FIsLoading = 0;
+            throw;
+        }
+    }
+    --FIsLoading;
+}
+
+void TFlexPanel::AbortLoading()
+{
+    if (FIsLoading > 0 && --FIsLoading == 0)
+        FRefPropsList.Clear();
+}
+
+// ---- view
+
+void TFlexPanel::setScale(int Value)
+{
+    Value = qBound(1, Value, 50000);
+    if (Value == FScale)
+        return;
+    FScale = Value;
+    ControlNotify(FSchemes, fnScale);
+}
+
+QPoint TFlexPanel::TransformPoint(qint32 X, qint32 Y) const
+{
+    return QPoint(int(qint64(X) * FScale / 100000 - FOrigin.x()), int(qint64(Y) * FScale / 100000 - FOrigin.y()));
+}
+
+QPoint TFlexPanel::UnTransformPoint(qint32 X, qint32 Y) const
+{
+    return QPoint(int((qint64(X) + FOrigin.x()) * 100000 / FScale), int((qint64(Y) + FOrigin.y()) * 100000 / FScale));
+}
+
+QRect TFlexPanel::TransformRect(const QRect& R) const
+{
+    QPoint topLeft = TransformPoint(R.left(), R.top());
+    QPoint bottomRight = TransformPoint(qint32(qint64(R.left()) + R.width()), qint32(qint64(R.top()) + R.height()));
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+}
+
+// ---- called by controls
+
+void TFlexPanel::ControlNotify(TFlexControl* Control, TFlexNotify Notify)
+{
+    if (Notify == fnDestroyed)
+        ForgetControl(Control);
+    if (OnNotify && !FDestroying)
+        OnNotify(Control, Notify);
+}
+
+void TFlexPanel::ForgetControl(TFlexControl* Control)
+{
+    std::erase(FSelList, Control);
+    if (FActiveScheme == Control)
+        FActiveScheme = nullptr;
+    if (FActiveLayer == Control)
+        FActiveLayer = nullptr;
+}
+
+void TFlexPanel::ForgetLayer(TFlexLayer* Layer)
+{
+    if (FDestroying || !FSchemes)
+        return;
+    FSchemes->ForEachChild([Layer](TFlexControl* c) {
+        if (c->Layer() == Layer)
+            c->setLayer(nullptr);
+    });
+}
+
+void TFlexPanel::ControlPropChanged(TFlexControl* Control, TCustomProp* Prop)
+{
+    if (!IsLoading())
+        FModified = true;
+    if (OnPropChanged)
+        OnPropChanged(Control, Prop);
+}
+
+void TFlexPanel::HoldOrphan(std::unique_ptr<TFlexControl> Control)
+{
+    FOrphans.push_back(std::move(Control));
+}
+
+std::unique_ptr<TFlexControl> TFlexPanel::TakeOrphan(TFlexControl* Control)
+{
+    auto it = std::find_if(FOrphans.begin(), FOrphans.end(), [Control](const auto& c) { return c.get() == Control; });
+    if (it == FOrphans.end())
+        return nullptr;
+    std::unique_ptr<TFlexControl> own = std::move(*it);
+    FOrphans.erase(it);
+    return own;
+}
+
+// ---- files
+
+void TFlexPanel::SaveToFile(const QString& FileName)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFileError(QString("Cannot create file \"%1\"").arg(FileName));
+    SaveToStream(&file);
+    if (!file.commit())
+        throw EFileError(QString("Cannot write file \"%1\"").arg(FileName));
+    FModified = false;
+}
+
+void TFlexPanel::SaveToStream(QIODevice* Stream)
+{
+    TFlexWriter filer(Stream);
+    SaveToFiler(&filer);
+    filer.Flush();
+}
+
+void TFlexPanel::SaveToFiler(TFlexFiler* Filer, bool SelectedOnly)
+{
+    if (SelectedOnly) {
+        if (FSelList.empty())
+            return;
+        Filer->SaveStr(QStringLiteral("clipboard"));
+        for (TFlexControl* c : PaintOrder(FSelList.front()->ParentScheme()))
+            if (IsSelected(c))
+                c->SaveToFiler(Filer, QStringLiteral("  "));
+        Filer->SaveStr(QStringLiteral("end"));
+        return;
+    }
+    if (SaveAsBinary)
+        Filer->setBinary(true);
+    Filer->SaveStr("document " + FSchemes->Name());
+    FSchemes->Props()->SaveToFiler(Filer, QStringLiteral("  "));
+    for (TFlexControl* list : {static_cast<TFlexControl*>(FLayers), static_cast<TFlexControl*>(FSchemes)})
+        for (int i = 0; i < list->Count(); ++i)
+            list->Control(i)->SaveToFiler(Filer, QStringLiteral("  "));
+    Filer->SaveStr(QStringLiteral("end"));
+}
+
+void TFlexPanel::LoadFromFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QString("Cannot open file \"%1\"").arg(FileName));
+    LoadFromStream(&file);
+}
+
+void TFlexPanel::LoadFromStream(QIODevice* Stream)
+{
+    TFlexReader filer(Stream);
+    LoadFromFiler(&filer, lfNew);
+}
+
+void TFlexPanel::LoadFromFiler(TFlexFiler* Filer, TFlexLoadFunc LoadFunc)
+{
+    TNoRecording off(LoadFunc == lfNew ? FHistory : nullptr);
+    const TFlexLoadFunc savedFunc = FLoadFunc;
+    FLoadFunc = LoadFunc;
+    try {
+        TLoadingScope loading(this);
+        LoadDocument(Filer, LoadFunc);
+        loading.finish();
+    } catch (...) {
+        FLoadFunc = savedFunc;
+        if (LoadFunc == lfNew)
+            NewDocument();
+        throw;
+    }
+    FLoadFunc = savedFunc;
+    FModified = LoadFunc == lfAdd;
+}
+
+void TFlexPanel::LoadDocument(TFlexFiler* Filer, TFlexLoadFunc LoadFunc)
+{
+    TFlexControl* parent = nullptr;
+    if (LoadFunc == lfNew) {
+        EmptyDocument();
+    } else {
+        UnselectAll();
+        parent = FActiveScheme;
+    }
+    QString line = Filer->LoadStr();
+    if (!line.isEmpty() && StrBeginsWith(line, fkBinary)) {
+        Filer->setBinary(true);
+        line = Filer->LoadStr();
+    }
+    if (LoadFunc == lfNew)
+        SaveAsBinary = Filer->Binary();
+    // An empty line would count as every keyword: it is no header.
+    const bool header = !line.isEmpty()
+                        && (StrBeginsWith(line, fkDocument) || (LoadFunc == lfAdd && StrBeginsWith(line, fkClipboard)));
+    if (!header)
+        throw Exception(QStringLiteral("Data format error"));
+    const QString name = line.section(' ', 1).trimmed();
+    if (LoadFunc == lfNew && StrBeginsWith(line, fkDocument) && !name.isEmpty())
+        FSchemes->setName(name);
+    ReadDocumentLines(Filer, parent);
+    if (LoadFunc == lfNew) {
+        setActiveScheme(DefaultScheme() ? DefaultScheme() : (FSchemes->Count() ? FSchemes->Scheme(0) : nullptr));
+        setActiveLayer(FLayers->Count() ? FLayers->Layer(0) : nullptr);
+    }
+}
+
+void TFlexPanel::ReadDocumentLines(TFlexFiler* Filer, TFlexControl* Parent)
+{
+    TPropList ignored;
+    QString line;
+    while (Filer->LoadStrCheck(line) && !StrBeginsWith(line, fkEnd)) {
+        if (StrBeginsWith(line, fkObject))
+            LoadFlexControl(Filer, Parent, line);
+        else if (FLoadFunc == lfNew)
+            FSchemes->LoadPropertyItem(Filer, line, FSchemes->Name());
+        else
+            ignored.LoadProperty(Filer, line);
+    }
+}
+
+TFlexControl* TFlexPanel::LoadFlexControl(TFlexFiler* Filer, TFlexControl* AParent, const QString& First,
+                                          bool WithoutParent)
+{
+    const int colon = int(First.lastIndexOf(':'));
+    TFlexControlFactory factory = colon >= 1 ? FindFlexControlClass(ClassNameOfStored(First.mid(colon + 1).trimmed()))
+                                             : TFlexControlFactory();
+    if (!factory) {
+        Filer->LoadSkipToEnd();
+        return nullptr;
+    }
+    const QString name = First.mid(6, colon - 6).trimmed();
+    TLoadingScope loading(this);
+    TFlexControl* control = factory(this, AParent, nullptr);
+    try {
+        control->setName(name);
+        if (!PlaceLoaded(control, AParent, WithoutParent)) {
+            control->Free();
+            Filer->LoadSkipToEnd();
+            loading.finish();
+            return nullptr;
+        }
+        {
+            TNoRecording off(FHistory);
+            control->LoadFromFiler(Filer, name);
+        }
+        if (FLoadFunc == lfAdd)
+            AdoptPasted(control);
+        RecordControlCreate(control);
+    } catch (...) {
+        control->Free();
+        throw;
+    }
+    loading.finish();
+    return control;
+}
+
+bool TFlexPanel::PlaceLoaded(TFlexControl* Control, TFlexControl* AParent, bool WithoutParent)
+{
+    (void)AParent;
+    TFlexControl* list = nullptr;
+    if (dynamic_cast<TFlexLayer*>(Control))
+        list = FLayers;
+    else if (dynamic_cast<TFlexCustomScheme*>(Control))
+        list = FSchemes;
+    if (!list)
+        return Control->Parent() || WithoutParent;
+    if (Control->Parent() && Control->Parent() != list)
+        return false;
+    list->Add(Control);
+    return true;
+}
+
+void TFlexPanel::AdoptPasted(TFlexControl* Control)
+{
+    TCustomProp* layerProp = Control->Props()->ByName(QStringLiteral("Layer"));
+    if (!Control->Layer() && layerProp && !layerProp->Style().contains(psDontStore))
+        Control->setLayer(FActiveLayer);
+    if (dynamic_cast<TFlexCustomScheme*>(Control->Parent()))
+        Select(Control);
+}
+
+QByteArray TFlexPanel::CopyToText()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TFlexWriter filer(&buffer, ppCopy);
+    SaveToFiler(&filer, true);
+    filer.Flush();
+    return buffer.data();
+}
+
+void TFlexPanel::PasteFromText(const QByteArray& Text)
+{
+    QByteArray bytes = Text;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TFlexReader filer(&buffer);
+    LoadFromFiler(&filer, lfAdd);
+}

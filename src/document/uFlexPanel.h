@@ -1,0 +1,178 @@
+#pragma once
+// The document of one frame file: the tree of frames and their controls, the
+// layers, the grid, the selection, identifiers, the view transform and the
+// document file. No widget: the frame editor window shows and edits it.
+#include "uFlexControl.h"
+#include "uIdPool.h"
+
+#include <QPoint>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class TFlexLayers;
+class TFlexSchemes;
+class TFlexGrid;
+
+enum TFlexLoadFunc { lfNew, lfAdd };
+
+// Stored class names: a class is written under its alias and an alias read
+// back as its class. Repeated registrations of a class replace its alias.
+void RegisterClassAlias(const QString& ClassName, const QString& StoredName);
+QString StoredClassName(const QString& ClassName);
+QString ClassNameOfStored(const QString& StoredName);
+// Fills the alias table with the stored names of the document format.
+void RegisterStoredClassNames();
+
+class TFlexPanel {
+public:
+    TFlexPanel();
+    virtual ~TFlexPanel();
+    TFlexPanel(const TFlexPanel&) = delete;
+    TFlexPanel& operator=(const TFlexPanel&) = delete;
+
+    // ---- document
+    qint32 DocWidth() const { return FDocWidth; }
+    qint32 DocHeight() const { return FDocHeight; }
+    void setDocWidth(qint32 Value);
+    void setDocHeight(qint32 Value);
+    bool AutoNames = true;
+    bool AutoNameNumbs = false;
+    bool SaveAsBinary = false;
+    bool Modified() const { return FModified; }
+    void setModified(bool Value) { FModified = Value; }
+    qint32 ConnectorsMinGap() const;
+    void setConnectorsMinGap(qint32 Value);
+
+    TFlexLayers* Layers() const { return FLayers; }
+    TFlexSchemes* Schemes() const { return FSchemes; }
+    TFlexGrid* Grid() const { return FGrid; }
+    TFlexLayer* ActiveLayer() const { return FActiveLayer; }
+    void setActiveLayer(TFlexLayer* Value);
+    TFlexCustomScheme* ActiveScheme() const { return FActiveScheme; }
+    void setActiveScheme(TFlexCustomScheme* Value);
+    TFlexCustomScheme* DefaultScheme() const;
+    TFlexLayer* FindLayer(const QString& Name) const;
+    TFlexCustomScheme* FindScheme(const QString& Name) const;
+
+    void EmptyDocument();
+    void NewDocument();
+
+    // ---- controls
+    // Fails with "Scheme must exist", "Layer must exist" or "Can't create
+    // control on invisible or disabled layer"; nothing is created then.
+    TFlexControl* CreateControl(const QString& ClassName, qint32 ALeft, qint32 ATop, qint32 AWidth,
+                                qint32 AHeight, TFlexCustomScheme* Scheme = nullptr,
+                                TFlexLayer* Layer = nullptr, bool UseGrid = true);
+    // Searches the frames (From: only that subtree, itself included).
+    TFlexControl* FindControl(const QString& AName, TFlexControl* From = nullptr) const;
+    // Searches the document root, the frames and the layers.
+    TFlexControl* FindControlByID(quint32 ControlID, TFlexControl* From = nullptr) const;
+    TFlexControl* FindObjectList(const QString& UniqName) const;
+    QString GetDefaultNewName(TFlexControl* Control, TFlexControl* RootControl = nullptr,
+                              bool GenerateNumb = false) const;
+    void GenerateID(TFlexControl* Control);
+    TIdPool& IdPool() { return FIdPool; }
+    // The controls of a frame by layer in layer order, within a layer in child order.
+    std::vector<TFlexControl*> PaintOrder(TFlexControl* Scheme) const;
+
+    // ---- selection
+    bool IsSelected(const TFlexControl* Control) const;
+    bool Select(TFlexControl* Control);
+    void Unselect(TFlexControl* Control);
+    void UnselectAll();
+    int SelectedCount() const { return int(FSelList.size()); }
+    TFlexControl* Selected(int Index) const { return FSelList.at(size_t(Index)); }
+    void BeginSelectionUpdate();
+    void EndSelectionUpdate();
+
+    // ---- loading
+    bool IsLoading() const { return FIsLoading > 0; }
+    TFlexLoadFunc LoadFunc() const { return FLoadFunc; }
+    void BeginLoading();
+    // The outermost level resolves the deferred references.
+    void EndLoading();
+    // Leaves one loading level after a failure; the outermost drops the
+    // deferred references unresolved.
+    void AbortLoading();
+    TPropRefList* RefPropsList() { return &FRefPropsList; }
+
+    // ---- view
+    int Scale() const { return FScale; }
+    void setScale(int Value);
+    QPoint ScrollOrigin() const { return FOrigin; }
+    void setScrollOrigin(const QPoint& Value) { FOrigin = Value; }
+    QPoint TransformPoint(qint32 X, qint32 Y) const;
+    QPoint UnTransformPoint(qint32 X, qint32 Y) const;
+    QRect TransformRect(const QRect& R) const;
+
+    // ---- files
+    // Atomic: a failed save leaves the old file. Throws EFileError.
+    void SaveToFile(const QString& FileName);
+    void SaveToStream(QIODevice* Stream);
+    // The document, or (SelectedOnly) the clipboard form of the selection.
+    void SaveToFiler(TFlexFiler* Filer, bool SelectedOnly = false);
+    void LoadFromFile(const QString& FileName);
+    void LoadFromStream(QIODevice* Stream);
+    void LoadFromFiler(TFlexFiler* Filer, TFlexLoadFunc LoadFunc);
+    // Reads the object block whose first line is First; null when it was skipped.
+    TFlexControl* LoadFlexControl(TFlexFiler* Filer, TFlexControl* AParent, const QString& First,
+                                  bool WithoutParent = false);
+    // The clipboard text of the selection (empty when nothing is selected),
+    // and pasting such a text into the active frame.
+    QByteArray CopyToText();
+    void PasteFromText(const QByteArray& Text);
+
+    // ---- undo: the document history, and the points where control
+    // creation, destruction and order changes are recorded.
+    THistory* History() const { return FHistory; }
+    virtual void RecordControlCreate(TFlexControl* Control) { (void)Control; }
+    virtual void RecordControlDestroy(TFlexControl* Control) { (void)Control; }
+    virtual void RecordControlOrder(TFlexControl* Control) { (void)Control; }
+
+    // ---- events
+    std::function<void(TFlexControl* Control, TFlexNotify Notify)> OnNotify;
+    std::function<void(TFlexControl* Control, TCustomProp* Prop)> OnPropChanged;
+    std::function<void(TFlexControl* Control)> OnControlCreate;
+    std::function<void()> OnBeginSelectionUpdate;
+    std::function<void()> OnEndSelectionUpdate;
+
+    // ---- called by controls
+    void ControlNotify(TFlexControl* Control, TFlexNotify Notify);
+    void ControlPropChanged(TFlexControl* Control, TCustomProp* Prop);
+    // A layer goes away: its controls are left without a layer.
+    void ForgetLayer(TFlexLayer* Layer);
+    void HoldOrphan(std::unique_ptr<TFlexControl> Control);
+    std::unique_ptr<TFlexControl> TakeOrphan(TFlexControl* Control);
+
+protected:
+    THistory* FHistory = nullptr;
+
+private:
+    friend class TFlexSchemes;
+    void LoadDocument(TFlexFiler* Filer, TFlexLoadFunc LoadFunc);
+    void ReadDocumentLines(TFlexFiler* Filer, TFlexControl* Parent);
+    bool PlaceLoaded(TFlexControl* Control, TFlexControl* AParent, bool WithoutParent);
+    void AdoptPasted(TFlexControl* Control);
+    void ForgetControl(TFlexControl* Control);
+
+    qint32 FDocWidth = 240000;
+    qint32 FDocHeight = 320000;
+    bool FModified = false;
+    TIdPool FIdPool;
+    std::vector<std::unique_ptr<TFlexControl>> FOrphans;
+    TFlexSchemes* FSchemes = nullptr;
+    TFlexLayers* FLayers = nullptr;
+    TFlexGrid* FGrid = nullptr;
+    TFlexLayer* FActiveLayer = nullptr;
+    TFlexCustomScheme* FActiveScheme = nullptr;
+    std::vector<TFlexControl*> FSelList;
+    int FSelectionUpdate = 0;
+    int FScale = 100;
+    QPoint FOrigin;
+    int FIsLoading = 0;
+    TFlexLoadFunc FLoadFunc = lfNew;
+    TPropRefList FRefPropsList;
+    bool FDestroying = false;
+};

@@ -1,0 +1,186 @@
+// Frames and the document root.
+#include "uFlexScheme.h"
+
+#include "uFlexLayer.h"
+#include "uFlexPanel.h"
+#include "../project/uDM.h"
+#include "../project/uUserDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopedValueRollback>
+
+// --------------------------------------------------------- TFlexCustomScheme
+
+void TFlexCustomScheme::CreateProperties()
+{
+    TFlexServiceControl::CreateProperties();
+    FDefaultProp = new TBoolProp(&FProps, QStringLiteral("Default"));
+    FDefaultProp->setStyle(TPropStyle(FDefaultProp->Style()) << psVisible << psNonVisual);
+    MakeFixed({FLeftProp, FTopProp, FWidthProp, FHeightProp, FLayerProp, FTransparencyProp});
+    FWidthProp->OnGetValue = [this](TIntProp*) { return Owner()->DocWidth(); };
+    FHeightProp->OnGetValue = [this](TIntProp*) { return Owner()->DocHeight(); };
+}
+
+void TFlexCustomScheme::PropChanged(TCustomProp* Prop)
+{
+    TFlexServiceControl::PropChanged(Prop);
+    if (Prop == FDefaultProp)
+        DefaultChanged();
+}
+
+void TFlexCustomScheme::DefaultChanged()
+{
+    if (FDefaultChanging || !Parent())
+        return;
+    QScopedValueRollback<bool> guard(FDefaultChanging, true);
+    TFlexControl* root = Parent();
+    if (Default()) {
+        for (int i = 0; i < root->Count(); ++i)
+            if (auto* other = dynamic_cast<TFlexCustomScheme*>(root->Control(i)); other && other != this)
+                other->setDefault(false);
+        if (!Owner()->ActiveScheme())
+            Owner()->setActiveScheme(this);
+    } else if (!Owner()->DefaultScheme()) {
+        setDefault(true);
+    }
+}
+
+void TFlexCustomScheme::PropStored(TCustomProp* Prop, bool& IsStored, const QString& PropName)
+{
+    TFlexServiceControl::PropStored(Prop, IsStored, PropName);
+    if (Prop == FDefaultProp && PropName.isEmpty())
+        IsStored = Default();
+}
+
+bool TFlexCustomScheme::IsNameValid(const QString& AName) const
+{
+    return IsValidSiblingName(this, AName);
+}
+
+// --------------------------------------------------------------- TFlexScheme
+
+void TFlexScheme::CreateProperties()
+{
+    TFlexCustomScheme::CreateProperties();
+    FProgramStyleProp = new TProgramStyleProp(&FProps, QStringLiteral("ProgramStyle"));
+    FBrushProp = new TBrushProp(&FProps, QStringLiteral("Brush"));
+    FBrushProp->setStyle(TPropStyle(FBrushProp->Style()) >> psVisible);
+    FBrushProp->setColor(clWhite);
+    FBrushStyleProp = new TBrushStyleProp(&FProps, QStringLiteral("BrushStyle"));
+    FPictureProp = new TPictureProp(&FProps, QStringLiteral("Picture"));
+    FPictureProp->setStyle(TPropStyle(FPictureProp->Style()) >> psVisible);
+    for (const char* name : {"OnCreate", "OnDestroy", "OnShow", "OnHide", "OnPaint"})
+        new TEventCodeProp(&FProps, QString::fromLatin1(name));
+    FBackgroundColorProp = new TColorProp(&FProps, QStringLiteral("BackgroundColor"));
+    FBackgroundColorProp->setValue(16777215);
+    FRefObjectProp = new TObjectListRefProp(&FProps, QStringLiteral("RefObject"));
+    ClearStyle(FEnabledProp, psVisible);
+    ClearStyle(FVisibleProp, psVisible);
+}
+
+TFlexControl* TFlexScheme::RefObject() const
+{
+    return dynamic_cast<TFlexControl*>(FRefObjectProp->Target());
+}
+
+bool TFlexScheme::UsesDefaultBackground() const
+{
+    auto* def = dynamic_cast<TFlexScheme*>(Owner()->DefaultScheme());
+    TFlexControl* mine = RefObject();
+    TFlexControl* theirs = def ? def->RefObject() : nullptr;
+    return mine && theirs && mine->UniqName() == theirs->UniqName();
+}
+
+void TFlexScheme::PropChanged(TCustomProp* Prop)
+{
+    const QString oldName = FOldName;
+    TFlexCustomScheme::PropChanged(Prop);
+    if (Prop == FNameProp && !IsLoading() && !oldName.isEmpty() && Name() != oldName)
+        RenameUserHeader(oldName, Name());
+    else if (Prop == FRefObjectProp && Default() && !IsLoading())
+        PropagateRefObject();
+}
+
+void TFlexScheme::PropagateRefObject()
+{
+    TFlexControl* target = RefObject();
+    TFlexControl* root = Parent();
+    for (int i = 0; root && i < root->Count(); ++i)
+        if (auto* frame = dynamic_cast<TFlexScheme*>(root->Control(i)); frame && frame != this)
+            frame->setRefObject(target);
+}
+
+void TFlexScheme::RenameUserHeader(const QString& OldName, const QString& NewName)
+{
+    if (!TdmExists() || Tdm().ProjectDir().isEmpty())
+        return;
+    QDir dir(Tdm().ProjectDir());
+    const QString from = dir.filePath("__" + OldName + ".h");
+    const QString to = dir.filePath("__" + NewName + ".h");
+    if (!QFile::exists(from))
+        return;
+    if (QFile::exists(to)
+        && Tdm().Dialogs().question("Delete (overwrite) the existing file? __" + NewName + ".h") == TDialogAnswer::Yes)
+        QFile::remove(to);
+    if (!QFile::exists(to))
+        QFile::rename(from, to);
+}
+
+void TFlexScheme::PropStored(TCustomProp* Prop, bool& IsStored, const QString& PropName)
+{
+    TFlexCustomScheme::PropStored(Prop, IsStored, PropName);
+    if (Prop == FBrushProp && PropName == QLatin1String("Color"))
+        IsStored = FBrushProp->Color() != clWhite;
+}
+
+void TFlexScheme::PropReadOnly(TCustomProp* Prop, bool& IsReadOnly)
+{
+    TFlexCustomScheme::PropReadOnly(Prop, IsReadOnly);
+    if (Prop == FProgramStyleProp && !IsLoading())
+        IsReadOnly = true;
+}
+
+// -------------------------------------------------------------- TFlexSchemes
+
+void TFlexSchemes::CreateProperties()
+{
+    TFlexServiceControl::CreateProperties();
+    FVersionProp = new TIntProp(&FProps, QStringLiteral("Version"));
+    FVersionProp->setValue(150);
+    FVersionProp->setStyle({psVisible, psReadOnly, psNonVisual});
+    FConnectorsMinGapProp = new TIntProp(&FProps, QStringLiteral("ConnectorsMinGap"));
+    FConnectorsMinGapProp->setStyle({psVisible, psNonVisual, psScalable});
+    FConnectorsMinGapProp->setValue(8000);
+    MakeFixed({FLeftProp, FTopProp, FVisibleProp, FLayerProp, FReferenceProp, FTransparencyProp});
+    FWidthProp->Source = &Owner()->FDocWidth;
+    FHeightProp->Source = &Owner()->FDocHeight;
+}
+
+void TFlexSchemes::ControlCreate()
+{
+    TFlexServiceControl::ControlCreate();
+    setName(QStringLiteral("Document"));
+}
+
+void TFlexSchemes::PropBeforeChanged(TCustomProp* Prop)
+{
+    TFlexServiceControl::PropBeforeChanged(Prop);
+    if (Prop == FConnectorsMinGapProp && FConnectorsMinGapProp->BeforeValue() <= 0)
+        FConnectorsMinGapProp->setBeforeValue(1);
+}
+
+void TFlexSchemes::PropChanged(TCustomProp* Prop)
+{
+    TFlexServiceControl::PropChanged(Prop);
+    if (Prop == FWidthProp || Prop == FHeightProp)
+        Owner()->ControlNotify(this, fnScale);
+}
+
+void TFlexSchemes::ChildAdded(TFlexControl* Child)
+{
+    auto* scheme = dynamic_cast<TFlexCustomScheme*>(Child);
+    if (scheme && Count() == 1)
+        scheme->setDefault(true);
+    Owner()->ControlNotify(this, fnSchemes);
+}

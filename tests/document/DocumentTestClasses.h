@@ -1,0 +1,51 @@
+#pragma once
+// Small control classes standing in for the widgets in document tests, and a
+// panel with a new document.
+#include "uFlexGrid.h"
+#include "uFlexGroup.h"
+#include "uFlexLayer.h"
+#include "uFlexPanel.h"
+#include "uFlexScheme.h"
+
+#include <gtest/gtest.h>
+
+class TTestCheckBoxWidget : public TFlexControl {
+    FLEX_CONTROL_CLASS(TFlexCheckBoxWidget)
+public:
+    using TFlexControl::TFlexControl;
+};
+
+class TTestObjectList : public TFlexControl {
+    FLEX_CONTROL_CLASS(TFlexObjectList)
+public:
+    using TFlexControl::TFlexControl;
+};
+
+inline void RegisterTestControls()
+{
+    RegisterStoredClassNames();
+    RegisterFlexControls();
+    RegisterFlexControl<TTestCheckBoxWidget>(QStringLiteral("TFlexCheckBoxWidget"));
+    RegisterFlexControl<TTestObjectList>(QStringLiteral("TFlexObjectList"));
+}
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestControls();
+        panel.NewDocument();
+    }
+    TFlexScheme* frame() const { return static_cast<TFlexScheme*>(panel.ActiveScheme()); }
+    TFlexLayer* layer() const { return panel.ActiveLayer(); }
+    TFlexControl* create(const QString& cls = QStringLiteral("TFlexControl"), qint32 left = 0, qint32 top = 0)
+    {
+        return panel.CreateControl(cls, left, top, 10000, 10000);
+    }
+    TFlexScheme* addFrame()
+    {
+        return TFlexControl::Create<TFlexScheme>(&panel, panel.Schemes());
+    }
+
+    TFlexPanel panel;
+};
