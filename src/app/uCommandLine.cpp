@@ -2,6 +2,7 @@
 
 #include "uDM.h"
 #include "uErrors.h"
+#include "uFlexPanel.h"
 #include "uItemTreeView.h"
 #include "uMainForm.h"
 #include "uOpenProject.h"
@@ -9,6 +10,7 @@
 #include "uProjectInfo.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
@@ -46,8 +48,25 @@ bool openProjectArg(const QStringList& args, TMemoryTreeView& tree)
     return true;
 }
 
+bool isFrameDocument(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".hwd"), Qt::CaseInsensitive);
+}
+
+// Loads a frame document and saves it back in its own form (text or binary).
+int resaveFrameDocument(const QString& fileName)
+{
+    TFlexPanel panel;
+    panel.LoadFromFile(fileName);
+    panel.SaveToFile(fileName);
+    printOut(QStringLiteral("Saved %1\n").arg(fileName));
+    return 0;
+}
+
 int verbResave(const QStringList& args)
 {
+    if (args.size() == 1 && isFrameDocument(args[0]))
+        return resaveFrameDocument(args[0]);
     THeadlessWorkspace ws;
     if (!openProjectArg(args, ws.tree))
         return 2;
@@ -65,12 +84,46 @@ int verbProjectInfo(const QStringList& args)
     return 0;
 }
 
+// Prints the text form of a frame document, whichever form the file has.
+int verbHwdText(const QStringList& args)
+{
+    if (args.size() != 1) {
+        printErr(QStringLiteral("Expected one frame document (.hwd)."));
+        return 2;
+    }
+    TFlexPanel panel;
+    panel.LoadFromFile(args[0]);
+    panel.SaveAsBinary = false;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    panel.SaveToStream(&buffer);
+    std::fwrite(buffer.data().constData(), 1, size_t(buffer.data().size()), stdout);
+    return 0;
+}
+
+// Writes a frame document in the chosen form.
+int verbHwdConvert(const QStringList& args)
+{
+    const bool toBinary = args.value(0) == QLatin1String("--binary");
+    if (args.size() != 3 || (!toBinary && args[0] != QLatin1String("--text"))) {
+        printErr(QStringLiteral("Usage: velmaris hwd-convert --binary|--text <in.hwd> <out.hwd>"));
+        return 2;
+    }
+    TFlexPanel panel;
+    panel.LoadFromFile(args[1]);
+    panel.SaveAsBinary = toBinary;
+    panel.SaveToFile(args[2]);
+    return 0;
+}
+
 const std::map<QString, Verb>& verbs()
 {
     static const std::map<QString, Verb> table = {
         {QStringLiteral("--version"), verbVersion},
         {QStringLiteral("resave"), verbResave},
         {QStringLiteral("project-info"), verbProjectInfo},
+        {QStringLiteral("hwd-text"), verbHwdText},
+        {QStringLiteral("hwd-convert"), verbHwdConvert},
     };
     return table;
 }
@@ -91,6 +144,7 @@ int runVerb(const Verb& verb, const QStringList& args)
 
 int VelmarisMain(int argc, char** argv)
 {
+    RegisterStoredClassNames();
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto verb = verbs().find(first);
     if (verb != verbs().end()) {

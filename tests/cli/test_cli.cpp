@@ -99,4 +99,42 @@ TEST_F(CliTest, FailuresExitNonZeroWithAMessageAndLeaveTheFile)
     EXPECT_FALSE(QFile::exists(install.path("Projects/Broken/Broken.hxpb")));
 }
 
+TEST_F(CliTest, FrameDocumentsConvertBetweenTextAndBinary)
+{
+    const QString text = install.path("Projects/Demo/Demo.hwd");
+    const QString binary = install.path("Projects/Demo/Demo.bin.hwd");
+    const QString back = install.path("Projects/Demo/Back.hwd");
+    const QByteArray original = ReadTestFile(text);
+
+    ASSERT_EQ(run({"hwd-convert", "--binary", text, binary}).exitCode, 0);
+    EXPECT_TRUE(ReadTestFile(binary).startsWith("flexbinary\r\n"));
+    const TRun printed = run({"hwd-text", binary});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    EXPECT_EQ(printed.out.toUtf8(), original);
+
+    // resave keeps each file's own form
+    ASSERT_EQ(run({"resave", binary}).exitCode, 0);
+    EXPECT_TRUE(ReadTestFile(binary).startsWith("flexbinary\r\n"));
+    ASSERT_EQ(run({"resave", text}).exitCode, 0);
+    EXPECT_EQ(ReadTestFile(text), original);
+
+    ASSERT_EQ(run({"hwd-convert", "--text", binary, back}).exitCode, 0);
+    EXPECT_EQ(ReadTestFile(back), original);
+}
+
+TEST_F(CliTest, DamagedFrameDocumentIsReportedAndLeftAlone)
+{
+    const QString damaged = install.path("Projects/Demo/Damaged.hwd");
+    WriteTestFile(damaged, "garbage\r\nend\r\n");
+    for (const QStringList& args : {QStringList{"resave", damaged}, QStringList{"hwd-text", damaged},
+                                    QStringList{"hwd-convert", "--binary", damaged, damaged + ".out"}}) {
+        const TRun r = run(args);
+        EXPECT_NE(r.exitCode, 0) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Data format error")) << r.err.toStdString();
+    }
+    EXPECT_EQ(ReadTestFile(damaged), QByteArray("garbage\r\nend\r\n"));
+    EXPECT_FALSE(QFile::exists(damaged + ".out"));
+    EXPECT_NE(run({"hwd-convert", "--zip", damaged, damaged + ".out"}).exitCode, 0);
+}
+
 }
