@@ -90,7 +90,6 @@ TFlexControl::TFlexControl(TFlexPanel* AOwner) : FOwner(AOwner), FProps(this) {}
 TFlexControl::~TFlexControl()
 {
     FState |= fsDestroying;
-    FOwner->RecordControlDestroy(this);
     Clear();
     if (FIdProp && ID() != 0)
         FOwner->IdPool().Release(ID());
@@ -124,9 +123,23 @@ void TFlexControl::Free()
 {
     if (FState & fsDestroying)
         return;
-    ControlDestroy();
-    std::unique_ptr<TFlexControl> self = Detach();
-    self.reset();
+    // Recorded while the control is whole and in its place; its children
+    // and everything destruction changes are part of that one record.
+    FOwner->RecordControlDestroy(this);
+    THistory* history = History();
+    if (history)
+        history->DisableRecording();
+    try {
+        ControlDestroy();
+        std::unique_ptr<TFlexControl> self = Detach();
+        self.reset();
+    } catch (...) {
+        if (history)
+            history->EnableRecording();
+        throw;
+    }
+    if (history)
+        history->EnableRecording();
 }
 
 void TFlexControl::ConnectPropEvents()
@@ -252,6 +265,8 @@ int TFlexControl::Add(TFlexControl* AControl)
     for (const TFlexControl* p = this; p; p = p->FParent)
         if (p == AControl)
             return -1;
+    if (!(AControl->FState & fsCreating))
+        FOwner->RecordControlOrder(AControl);
     std::unique_ptr<TFlexControl> own = AControl->Detach();
     if (!own)
         return -1;
@@ -261,8 +276,6 @@ int TFlexControl::Add(TFlexControl* AControl)
     if (FLayer && !dynamic_cast<TFlexCustomScheme*>(this))
         AControl->setLayer(FLayer);
     AControl->FState &= ~TFlexState(fsAdding);
-    if (!(AControl->FState & fsCreating))
-        FOwner->RecordControlOrder(AControl);
     AControl->DoNotify(fnParent);
     DoNotify(fnOrder);
     ChildAdded(AControl);

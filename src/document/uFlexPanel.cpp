@@ -4,6 +4,8 @@
 
 #include "uFlexFiler.h"
 #include "uFlexGrid.h"
+#include "uFlexGroup.h"
+#include "uFlexHistory.h"
 #include "uFlexLayer.h"
 #include "uFlexScheme.h"
 #include "../project/uErrors.h"
@@ -114,6 +116,8 @@ void RegisterStoredClassNames()
 TFlexPanel::TFlexPanel()
 {
     RegisterFlexControls();
+    FPanelHistory = std::make_unique<TFlexPanelHistory>(this);
+    FHistory = FPanelHistory.get();
     FSchemes = TFlexControl::Create<TFlexSchemes>(this, nullptr);
     FLayers = TFlexControl::Create<TFlexLayers>(this, nullptr);
     FGrid = TFlexControl::Create<TFlexGrid>(this, nullptr);
@@ -124,6 +128,8 @@ TFlexPanel::~TFlexPanel()
 {
     FDestroying = true;
     FSelList.clear();
+    FPanelHistory->setActive(false);
+    FPanelHistory->DisableRecording();
     for (TFlexControl* c : {static_cast<TFlexControl*>(FSchemes), static_cast<TFlexControl*>(FLayers),
                             static_cast<TFlexControl*>(FGrid)})
         c->Free();
@@ -310,6 +316,139 @@ std::vector<TFlexControl*> TFlexPanel::PaintOrder(TFlexControl* Scheme) const
             if (Scheme->Control(i)->Layer() == FLayers->Layer(l))
                 order.push_back(Scheme->Control(i));
     return order;
+}
+
+// ---- undo
+
+void TFlexPanel::RecordControlCreate(TFlexControl* Control)
+{
+    FPanelHistory->RecordAction(&TControlCreateHistoryGroupClass, Control);
+}
+
+void TFlexPanel::RecordControlDestroy(TFlexControl* Control)
+{
+    FPanelHistory->RecordAction(&TControlDestroyHistoryGroupClass, Control);
+}
+
+void TFlexPanel::RecordControlOrder(TFlexControl* Control)
+{
+    if (Control->Owner() == this)
+        FPanelHistory->RecordAction(&TOrderHistoryActionClass, Control);
+}
+
+// ---- grouping
+
+TFlexGroup* TFlexPanel::Group()
+{
+    TFlexControl* parent = FSelList.empty() ? nullptr : FSelList.front()->Parent();
+    if (!parent)
+        return nullptr;
+    TGroupRecord record;
+    record.GroupClass = QStringLiteral("TFlexGroup");
+    record.ParentId = parent->ID();
+    for (int i = 0; i < parent->Count(); ++i) {
+        if (IsSelected(parent->Control(i))) {
+            record.Members.push_back(parent->Control(i)->ID());
+            record.MemberIndexes.push_back(i);
+        }
+    }
+    record.GroupIndex = record.MemberIndexes.back() - int(record.Members.size()) + 1;
+    TFlexControl* group = nullptr;
+    {
+        TNoRecording off(FHistory);
+        group = GroupFrom(record);
+    }
+    if (!group)
+        return nullptr;
+    TGroupRecord done = RecordGroup(group);
+    done.MemberIndexes = record.MemberIndexes;
+    FPanelHistory->RecordAction(&TControlGroupHistoryActionClass, &done);
+    UnselectAll();
+    Select(group);
+    return static_cast<TFlexGroup*>(group);
+}
+
+bool TFlexPanel::Ungroup()
+{
+    std::vector<TFlexControl*> groups;
+    for (TFlexControl* c : FSelList)
+        if (c->IsUngroupable() && c->Parent())
+            groups.push_back(c);
+    if (groups.empty())
+        return false;
+    FPanelHistory->BeginPanelGroup(&TPanelUngroupControlsHistoryGroupClass);
+    UnselectAll();
+    for (TFlexControl* g : groups)
+        UngroupOne(g);
+    FPanelHistory->EndPanelGroup(&TPanelUngroupControlsHistoryGroupClass);
+    return true;
+}
+
+void TFlexPanel::UngroupOne(TFlexControl* Group)
+{
+    const TGroupRecord record = RecordGroup(Group);
+    FPanelHistory->RecordAction(&TControlUngroupHistoryActionClass, const_cast<TGroupRecord*>(&record));
+    TNoRecording off(FHistory);
+    UngroupTo(record);
+}
+
+TGroupRecord TFlexPanel::RecordGroup(TFlexControl* Group) const
+{
+    TGroupRecord record;
+    record.GroupClass = Group->ClassName();
+    record.GroupId = Group->ID();
+    record.GroupProps = SaveHistoryText([Group](TFlexFiler* filer) { Group->Props()->SaveToFiler(filer, QString(), true); });
+    TFlexControl* parent = Group->Parent();
+    record.ParentId = parent ? parent->ID() : 0;
+    record.GroupIndex = parent ? parent->IndexOf(Group) : -1;
+    for (int i = 0; i < Group->Count(); ++i)
+        record.Members.push_back(Group->Control(i)->ID());
+    return record;
+}
+
+TFlexControl* TFlexPanel::GroupFrom(const TGroupRecord& Record)
+{
+    TFlexControl* parent = FindControlByID(Record.ParentId);
+    std::vector<TFlexControl*> members;
+    for (quint32 id : Record.Members)
+        if (TFlexControl* m = FindControlByID(id); m && m->Parent() == parent)
+            members.push_back(m);
+    TFlexControlFactory factory = FindFlexControlClass(Record.GroupClass);
+    if (!parent || members.empty() || !factory)
+        return nullptr;
+    TFlexControl* group = factory(this, parent, members.front()->Layer());
+    LoadHistoryText(Record.GroupProps, [group](TFlexFiler* filer, const QString& first) {
+        group->Props()->LoadFromFiler(filer, first, nullptr);
+    });
+    for (TFlexControl* m : members) {
+        const QRect r = m->DocRect();
+        group->Add(m);
+        m->SetDocRect(r);
+    }
+    parent->ChangeOrder(parent->IndexOf(group), qBound(0, Record.GroupIndex, parent->Count() - 1));
+    return group;
+}
+
+void TFlexPanel::UngroupTo(const TGroupRecord& Record)
+{
+    TFlexControl* group = FindControlByID(Record.GroupId);
+    TFlexControl* parent = group ? group->Parent() : nullptr;
+    if (!parent)
+        return;
+    const int place = parent->IndexOf(group);
+    std::vector<std::pair<int, TFlexControl*>> moved;
+    while (group->Count() > 0) {
+        TFlexControl* m = group->Control(0);
+        const QRect r = m->DocRect();
+        parent->Add(m);
+        m->SetDocRect(r);
+        const size_t k = moved.size();
+        moved.emplace_back(k < Record.MemberIndexes.size() ? Record.MemberIndexes[k] : place + int(k), m);
+    }
+    group->Free();
+    std::sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, m] : moved)
+        parent->ChangeOrder(parent->IndexOf(m), qBound(0, index, parent->Count() - 1));
 }
 
 // ---- selection

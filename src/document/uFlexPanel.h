@@ -14,6 +14,9 @@ class QIODevice;
 class TFlexLayers;
 class TFlexSchemes;
 class TFlexGrid;
+class TFlexGroup;
+class TFlexPanelHistory;
+struct TGroupRecord;
 
 enum TFlexLoadFunc { lfNew, lfAdd };
 
@@ -127,9 +130,23 @@ public:
     // ---- undo: the document history, and the points where control
     // creation, destruction and order changes are recorded.
     THistory* History() const { return FHistory; }
-    virtual void RecordControlCreate(TFlexControl* Control) { (void)Control; }
-    virtual void RecordControlDestroy(TFlexControl* Control) { (void)Control; }
-    virtual void RecordControlOrder(TFlexControl* Control) { (void)Control; }
+    TFlexPanelHistory* PanelHistory() const { return FPanelHistory.get(); }
+    virtual void RecordControlCreate(TFlexControl* Control);
+    virtual void RecordControlDestroy(TFlexControl* Control);
+    virtual void RecordControlOrder(TFlexControl* Control);
+
+    // ---- grouping ("Group controls", "Ungroup control(s)")
+    // Groups the selected controls that share the first one's parent; the
+    // group takes the place of the topmost member and becomes the selection.
+    TFlexGroup* Group();
+    // Ungroups every selected group; false when none was selected.
+    bool Ungroup();
+    // The model steps that grouping, ungrouping and their undo share: a
+    // group made from a record (its class, identifier, properties, parent,
+    // position and members), and a group dissolved into its parent with the
+    // members at their recorded positions (or at the group's place).
+    TFlexControl* GroupFrom(const TGroupRecord& Record);
+    void UngroupTo(const TGroupRecord& Record);
 
     // ---- events
     std::function<void(TFlexControl* Control, TFlexNotify Notify)> OnNotify;
@@ -148,6 +165,7 @@ public:
 
 protected:
     THistory* FHistory = nullptr;
+    std::unique_ptr<TFlexPanelHistory> FPanelHistory;
 
 private:
     friend class TFlexSchemes;
@@ -156,6 +174,8 @@ private:
     bool PlaceLoaded(TFlexControl* Control, TFlexControl* AParent, bool WithoutParent);
     void AdoptPasted(TFlexControl* Control);
     void ForgetControl(TFlexControl* Control);
+    TGroupRecord RecordGroup(TFlexControl* Group) const;
+    void UngroupOne(TFlexControl* Group);
 
     qint32 FDocWidth = 240000;
     qint32 FDocHeight = 320000;
