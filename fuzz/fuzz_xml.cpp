@@ -1,4 +1,4 @@
-// libFuzzer target for the XML element reader (Part 1.7): the bytes of a
+// libFuzzer target for the XML element reader: the bytes of a
 // project, ladder or template file go through the same path as TXML::load
 // (decoding by byte-order mark, line rejoining, first-comment removal, the
 // hostile-input guard, QDomDocument), and through loadRung; the resulting tree

@@ -1,4 +1,4 @@
-// Part 1.7: the macro table and template expander (TQV, qq).
+// The macro table and template expander (TQV, qq).
 #include "uQQ.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-// The table of Part 1.7, plus the rules it illustrates.
+// The worked examples of the expansion rules, plus the rules they illustrate.
 TEST_F(MacroTest, ExpandsTheWorkedExamples)
 {
     const MacroCase cases[] = {

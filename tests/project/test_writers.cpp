@@ -1,4 +1,4 @@
-// Part 1.7: the indented line builder (TFStrings) and the indented file
+// The indented line builder (TFStrings) and the indented file
 // writer (THMIWriter): indentation, line ends, encodings, atomic saving.
 #include "uErrors.h"
 #include "uFStrings.h"

@@ -1,4 +1,4 @@
-// Part 1.7: the XML element reader (TXML, TXMLNode) and the escapers.
+// The XML element reader (TXML, TXMLNode) and the escapers.
 #include "uErrors.h"
 #include "uXML.h"
 
@@ -26,7 +26,7 @@ protected:
     QTemporaryDir FDir;
 };
 
-// The project file of Part 1.2 in small: the information comment at the end
+// The project file in small: the information comment at the end
 // holds "--" (a folder name), which a parser rejects inside a comment.
 const QByteArray ProjectFile =
     "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n"
