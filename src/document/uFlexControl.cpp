@@ -7,8 +7,9 @@
 #include "uFlexLayer.h"
 #include "uFlexPanel.h"
 #include "uFlexScheme.h"
-#include "../project/uErrors.h"
+#include "uErrors.h"
 
+#include <limits>
 #include <QScopedValueRollback>
 #include <algorithm>
 
@@ -721,4 +722,14 @@ void RegisterFlexControls()
     RegisterFlexControl<TFlexServiceControl>(QStringLiteral("TFlexServiceControl"));
     RegisterFlexControl<TFlexGroup>(QStringLiteral("TFlexGroup"));
     RegisterFlexControl<TFlexClone>(QStringLiteral("TFlexClone"));
+}
+
+qint32 TFlexControl::EffectiveTransparency() const
+{
+    const qint64 own = Transparency();
+    const qint64 layer = FLayer ? FLayer->Transparency() : 0;
+    if (layer <= 0)
+        return qint32(own);
+    return qint32(std::clamp<qint64>(own * (100 - layer) / 100 + layer, std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
 }

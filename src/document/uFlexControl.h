@@ -138,6 +138,8 @@ public:
     bool ShowHint() const { return FShowHintProp->Value(); }
     TUserDataProp* UserData() const { return FUserDataProp; }
     qint32 Transparency() const { return FTransparencyProp->Value(); }
+    // The control's transparency combined with its layer's, as the editor paints it.
+    qint32 EffectiveTransparency() const;
     bool Selectable() const { return FSelectableProp->Value(); }
     void setSelectable(bool v) { FSelectableProp->setValue(v); }
     TFlexCustomScheme* Reference() const;

@@ -1,7 +1,9 @@
 // Groups and clones.
 #include "uFlexGroup.h"
 
-#include "../project/uErrors.h"
+#include "uFlexPanel.h"
+
+#include "uErrors.h"
 
 #include <QScopedValueRollback>
 #include <limits>
@@ -109,9 +111,12 @@ void TFlexClone::CreateProperties()
     FAutoSizeProp = new TBoolProp(&FProps, QStringLiteral("AutoSize"));
 }
 
+TFlexClone::~TFlexClone() { Owner()->UnregisterClone(this); }
+
 void TFlexClone::ControlCreate()
 {
     TFlexControl::ControlCreate();
+    Owner()->RegisterClone(this);
     FVisibleProp->setValue(true);
     FEnabledProp->setValue(true);
     FAutoSizeProp->setValue(true);
@@ -131,13 +136,21 @@ void TFlexClone::PropChanged(TCustomProp* Prop)
         FollowSourceSize();
 }
 
+void TFlexClone::SourceRectChanged(TFlexControl* Control)
+{
+    if (Control != this && Control == Source())
+        FollowSourceSize();
+}
+
 void TFlexClone::FollowSourceSize()
 {
     TFlexControl* source = Source();
-    if (!source || !AutoSize())
+    if (!source || !AutoSize() || FFollowing)
         return;
+    FFollowing = true;  // clones of clones must not go round in a circle
     BeginUpdate();
     setWidth(source->Width());
     setHeight(source->Height());
     EndUpdate();
+    FFollowing = false;
 }

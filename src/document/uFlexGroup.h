@@ -29,11 +29,14 @@ class TFlexClone : public TFlexControl {
     FLEX_CONTROL_CLASS(TFlexClone)
 public:
     using TFlexControl::TFlexControl;
+    ~TFlexClone() override;
     TLinkProp* SourceProp() const { return FSourceProp; }
     TFlexControl* Source() const;
     void setSource(TFlexControl* Value) { FSourceProp->setLink(Value); }
     bool AutoSize() const { return FAutoSizeProp->Value(); }
     void setAutoSize(bool v) { FAutoSizeProp->setValue(v); }
+    // The rectangle of Control changed: a clone of it takes its size.
+    void SourceRectChanged(TFlexControl* Control);
 
 protected:
     void CreateProperties() override;
@@ -42,6 +45,7 @@ protected:
 
 private:
     void FollowSourceSize();
+    bool FFollowing = false;
     TLinkProp* FSourceProp = nullptr;
     TBoolProp* FAutoSizeProp = nullptr;
 };

@@ -8,7 +8,7 @@
 #include "uFlexHistory.h"
 #include "uFlexLayer.h"
 #include "uFlexScheme.h"
-#include "../project/uErrors.h"
+#include "uErrors.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -526,6 +526,14 @@ void TFlexPanel::AbortLoading()
 
 // ---- view
 
+int TFlexPanel::AutoZoomScale(int ClientWidth, int ClientHeight) const
+{
+    const qint64 widthPx = std::max<qint64>(1, FDocWidth / 1000);
+    const qint64 heightPx = std::max<qint64>(1, FDocHeight / 1000);
+    const qint64 scale = std::min(qint64(ClientWidth) * 100 / widthPx, qint64(ClientHeight) * 100 / heightPx);
+    return int(std::clamp<qint64>(scale, 1, 50000));
+}
+
 void TFlexPanel::setScale(int Value)
 {
     Value = qBound(1, Value, 50000);
@@ -558,9 +566,20 @@ void TFlexPanel::ControlNotify(TFlexControl* Control, TFlexNotify Notify)
 {
     if (Notify == fnDestroyed)
         ForgetControl(Control);
+    if (Notify == fnRect && !IsLoading() && !FDestroying)
+        for (TFlexClone* clone : std::vector<TFlexClone*>(FClones))
+            clone->SourceRectChanged(Control);
     if (OnNotify && !FDestroying)
         OnNotify(Control, Notify);
 }
+
+void TFlexPanel::RegisterClone(TFlexClone* Clone)
+{
+    if (std::find(FClones.begin(), FClones.end(), Clone) == FClones.end())
+        FClones.push_back(Clone);
+}
+
+void TFlexPanel::UnregisterClone(TFlexClone* Clone) { std::erase(FClones, Clone); }
 
 void TFlexPanel::ForgetControl(TFlexControl* Control)
 {

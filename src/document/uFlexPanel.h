@@ -104,6 +104,10 @@ public:
     // ---- view
     int Scale() const { return FScale; }
     void setScale(int Value);
+    // With AutoZoom the view fits the document into the client area: the
+    // smaller of the two zoom percentages (within the scale limits).
+    bool AutoZoom = false;
+    int AutoZoomScale(int ClientWidth, int ClientHeight) const;
     QPoint ScrollOrigin() const { return FOrigin; }
     void setScrollOrigin(const QPoint& Value) { FOrigin = Value; }
     QPoint TransformPoint(qint32 X, qint32 Y) const;
@@ -160,6 +164,9 @@ public:
     void ControlPropChanged(TFlexControl* Control, TCustomProp* Prop);
     // A layer goes away: its controls are left without a layer.
     void ForgetLayer(TFlexLayer* Layer);
+    // Clones are told when a control's rectangle changes, so they follow their source.
+    void RegisterClone(class TFlexClone* Clone);
+    void UnregisterClone(class TFlexClone* Clone);
     void HoldOrphan(std::unique_ptr<TFlexControl> Control);
     std::unique_ptr<TFlexControl> TakeOrphan(TFlexControl* Control);
 
@@ -188,6 +195,7 @@ private:
     TFlexLayer* FActiveLayer = nullptr;
     TFlexCustomScheme* FActiveScheme = nullptr;
     std::vector<TFlexControl*> FSelList;
+    std::vector<class TFlexClone*> FClones;
     int FSelectionUpdate = 0;
     int FScale = 100;
     QPoint FOrigin;

@@ -3,7 +3,7 @@
 #include "uFlexProps.h"
 
 #include "uFlexFiler.h"
-#include "../project/uErrors.h"
+#include "uErrors.h"
 
 namespace {
 

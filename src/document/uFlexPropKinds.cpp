@@ -1,7 +1,7 @@
 #include "uFlexPropKinds.h"
 
 #include "uFlexComplexProps.h"
-#include "../project/uErrors.h"
+#include "uErrors.h"
 #include "../project/uFormat.h"
 
 #include <QRegularExpression>

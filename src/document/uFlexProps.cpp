@@ -2,7 +2,7 @@
 
 #include "uFlexFiler.h"
 #include "uNotifyLink.h"
-#include "../project/uErrors.h"
+#include "uErrors.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "uNotifyLink.h"
 
-#include "../project/uErrors.h"
+#include "uErrors.h"
 
 #include <QtDebug>
 #include <algorithm>

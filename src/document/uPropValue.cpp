@@ -1,6 +1,6 @@
 #include "uPropValue.h"
 
-#include "../project/uErrors.h"
+#include "uErrors.h"
 
 #include <QLocale>
 #include <cmath>

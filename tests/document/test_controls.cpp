@@ -209,6 +209,45 @@ TEST_F(PanelTest, CloneFollowsSourceSize)
     clone->setSource(source);
     EXPECT_EQ(clone->Source(), source);
     EXPECT_EQ(QSize(clone->Width(), clone->Height()), QSize(30000, 40000));
+
+    // it keeps following while AutoSize is on, also through a clone of the clone
+    auto* second = static_cast<TFlexClone*>(create("TFlexClone"));
+    second->setSource(clone);
+    source->setWidth(50000);
+    EXPECT_EQ(clone->Width(), 50000);
+    EXPECT_EQ(second->Width(), 50000);
+    clone->setAutoSize(false);
+    source->setHeight(10000);
+    EXPECT_EQ(clone->Height(), 40000);
+
+    // two clones showing each other do not go round in a circle
+    source->Free();
+    clone->setAutoSize(true);
+    clone->setSource(second);
+    second->setWidth(70000);
+    EXPECT_EQ(clone->Width(), 70000);
+}
+
+TEST_F(PanelTest, EffectiveTransparencyCombinesControlAndLayer)
+{
+    TFlexControl* c = create();
+    struct Case {
+        int own, layer, effective;
+    } const cases[] = {{0, 0, 0}, {40, 0, 40}, {0, 50, 50}, {40, 50, 70}, {100, 20, 100}, {30, -10, 30}};
+    for (const Case& k : cases) {
+        c->Props()->ByName(QStringLiteral("Transparency"))->SetPropValue(QString(), PropValue(qint32(k.own)));
+        layer()->Props()->ByName(QStringLiteral("Transparency"))->SetPropValue(QString(), PropValue(qint32(k.layer)));
+        EXPECT_EQ(c->EffectiveTransparency(), k.effective) << k.own << " " << k.layer;
+    }
+}
+
+TEST_F(PanelTest, AutoZoomFitsTheDocumentIntoTheClientArea)
+{
+    panel.setDocWidth(800000);
+    panel.setDocHeight(480000);
+    EXPECT_EQ(panel.AutoZoomScale(400, 480), 50);   // the width decides
+    EXPECT_EQ(panel.AutoZoomScale(1600, 480), 100); // the height decides
+    EXPECT_EQ(panel.AutoZoomScale(0, 0), 1);        // never below the smallest scale
 }
 
 TEST_F(PanelTest, TransformsMapDocumentUnitsThroughScaleAndOrigin)
