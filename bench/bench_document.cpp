@@ -3,6 +3,8 @@
 // and writing the same file line by line without parsing.
 #include "uFlexPanel.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,19 +66,6 @@ QByteArray generatedDocument()
     return x;
 }
 
-double medianMs(const std::function<void()>& fn)
-{
-    std::vector<double> t;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 QStringList readLines(const QString& path)
 {
     QFile f(path);
@@ -116,11 +105,11 @@ int main(int argc, char** argv)
     }
 
     QStringList lines;
-    const double read = medianMs([&] { lines = readLines(path); });
+    const double read = MedianMs(kRuns, [&] { lines = readLines(path); });
     TFlexPanel panel;
-    const double load = medianMs([&] { panel.LoadFromFile(path); });
-    const double save = medianMs([&] { panel.SaveToFile(saved); });
-    const double write = medianMs([&] { writeLines(tmp.path() + "/Plain.hwd", lines); });
+    const double load = MedianMs(kRuns, [&] { panel.LoadFromFile(path); });
+    const double save = MedianMs(kRuns, [&] { panel.SaveToFile(saved); });
+    const double write = MedianMs(kRuns, [&] { writeLines(tmp.path() + "/Plain.hwd", lines); });
 
     std::printf("document of %d frames, %d controls, %lld bytes\n", kFrames, kFrames * kControlsPerFrame,
                 static_cast<long long>(QFile(path).size()));

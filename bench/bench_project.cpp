@@ -5,6 +5,8 @@
 #include "uPlatform.h"
 #include "uProject.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -62,20 +64,6 @@ QByteArray generatedProject()
     return x;
 }
 
-// Median wall time of fn in milliseconds.
-double medianMs(const std::function<void()>& fn)
-{
-    std::vector<double> t;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -100,11 +88,11 @@ int main(int argc, char** argv)
         f.write(generatedProject());
     }
 
-    const double parse = medianMs([&] {
+    const double parse = MedianMs(kRuns, [&] {
         QDomDocument doc;
         doc.setContent(QString::fromUtf8(readAll(path)));
     });
-    const double open = medianMs([&] {
+    const double open = MedianMs(kRuns, [&] {
         dm.CloseProject();
         dm.InitProject(nullptr);
         dm.OpenProject(path);
@@ -112,9 +100,9 @@ int main(int argc, char** argv)
     dm.Project()->setIsOpen(true);
     const QString savedPath = projectDir + "/Saved.hxp";
     dm.Project()->setProjectFileName(savedPath);
-    const double save = medianMs([&] { dm.Project()->SaveFile(); });
+    const double save = MedianMs(kRuns, [&] { dm.Project()->SaveFile(); });
     const QByteArray bytes = readAll(savedPath);
-    const double write = medianMs([&] {
+    const double write = MedianMs(kRuns, [&] {
         QSaveFile f(projectDir + "/Plain.hxp");
         f.open(QIODevice::WriteOnly);
         f.write(bytes);

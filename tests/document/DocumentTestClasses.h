@@ -7,6 +7,7 @@
 #include "uFlexPanel.h"
 #include "uFlexScheme.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 class TTestCheckBoxWidget : public TFlexControl {
@@ -20,6 +21,15 @@ class TTestObjectList : public TFlexControl {
 public:
     using TFlexControl::TFlexControl;
 };
+
+// The document as its file would hold it.
+inline QByteArray SaveBytes(TFlexPanel& panel)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    panel.SaveToStream(&buffer);
+    return buffer.data();
+}
 
 inline void RegisterTestControls()
 {

@@ -9,14 +9,6 @@
 
 namespace {
 
-QByteArray SaveBytes(TFlexPanel& panel)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    panel.SaveToStream(&buffer);
-    return buffer.data();
-}
-
 void LoadBytes(TFlexPanel& panel, const QByteArray& bytes)
 {
     QByteArray copy = bytes;

@@ -9,14 +9,6 @@
 
 namespace {
 
-QByteArray saved(TFlexPanel& panel)
-{
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    panel.SaveToStream(&out);
-    return out.data();
-}
-
 TEST_F(PanelTest, DocumentPropertiesOfANewDocument)
 {
     const TDocumentProperties v = ReadDocumentProperties(panel);
@@ -41,7 +33,7 @@ TEST_F(PanelTest, AppliedDocumentPropertiesSurviveSaveAndLoad)
     v.SaveAsBinary = true;
     ApplyDocumentProperties(panel, v);
 
-    const QByteArray bytes = saved(panel);
+    const QByteArray bytes = SaveBytes(panel);
     EXPECT_TRUE(bytes.startsWith("flexbinary\r\n"));
     TFlexPanel reloaded;
     QBuffer in;
