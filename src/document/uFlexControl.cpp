@@ -5,6 +5,7 @@
 #include "uFlexFiler.h"
 #include "uFlexGroup.h"
 #include "uFlexLayer.h"
+#include "uFlexLibItem.h"
 #include "uFlexPanel.h"
 #include "uFlexScheme.h"
 #include "uErrors.h"
@@ -615,6 +616,44 @@ bool TFlexControl::IsSelected() const
     return FOwner->IsSelected(this);
 }
 
+QRect TranslateRect(const QRect& R, const TTranslateInfo& Info)
+{
+    // Exact for multiples of 90 degrees: the angle is -Rotate (y grows downwards).
+    const int quarter = ((-Info.Rotate / 90) % 4 + 4) % 4;
+    static const int cosTable[4] = {1, 0, -1, 0};
+    static const int sinTable[4] = {0, 1, 0, -1};
+    const qint64 c = cosTable[quarter], s = sinTable[quarter];
+    auto turn = [&](qint64 x, qint64 y) {
+        x -= Info.Center.x();
+        y -= Info.Center.y();
+        if (Info.Mirror)
+            x = -x;
+        return std::pair<qint64, qint64>(x * c - y * s + Info.Center.x(), x * s + y * c + Info.Center.y());
+    };
+    const auto [x1, y1] = turn(R.left(), R.top());
+    const auto [x2, y2] = turn(qint64(R.left()) + R.width(), qint64(R.top()) + R.height());
+    return QRect(int(std::min(x1, x2)), int(std::min(y1, y2)), int(std::abs(x2 - x1)), int(std::abs(y2 - y1)));
+}
+
+bool TFlexControl::IsPointInside(const QPoint& DocPoint, bool AsFilled, qint32 Band) const
+{
+    (void)AsFilled;
+    (void)Band;
+    const QRect r = DocRect();
+    return DocPoint.x() >= r.left() && DocPoint.x() < qint64(r.left()) + r.width() && DocPoint.y() >= r.top()
+           && DocPoint.y() < qint64(r.top()) + r.height();
+}
+
+void TFlexControl::Translate(const TTranslateInfo& Info)
+{
+    // Every rectangle is computed before any changes: children are relative
+    // to their parent, which moves first.
+    std::vector<std::pair<TFlexControl*, QRect>> rects{{this, TranslateRect(DocRect(), Info)}};
+    ForEachChild([&](TFlexControl* c) { rects.emplace_back(c, TranslateRect(c->DocRect(), Info)); });
+    for (const auto& [control, rect] : rects)
+        control->SetDocRect(rect);
+}
+
 bool TFlexControl::IsSelectable() const
 {
     if (FLayer && !FLayer->Selectable())
@@ -722,6 +761,8 @@ void RegisterFlexControls()
     RegisterFlexControl<TFlexServiceControl>(QStringLiteral("TFlexServiceControl"));
     RegisterFlexControl<TFlexGroup>(QStringLiteral("TFlexGroup"));
     RegisterFlexControl<TFlexClone>(QStringLiteral("TFlexClone"));
+    RegisterFlexShapes();
+    RegisterFlexLibItem();
 }
 
 qint32 TFlexControl::EffectiveTransparency() const
@@ -732,4 +773,11 @@ qint32 TFlexControl::EffectiveTransparency() const
         return qint32(own);
     return qint32(std::clamp<qint64>(own * (100 - layer) / 100 + layer, std::numeric_limits<qint32>::min(),
                                      std::numeric_limits<qint32>::max()));
+}
+
+void TFlexControl::Paint(QPainter& Canvas, const TPaintContext& Context)
+{
+    for (const auto& c : FControls)
+        if (c->Visible())
+            c->Paint(Canvas, Context);
 }

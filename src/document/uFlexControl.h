@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class TFlexLayer;
 class TFlexCustomScheme;
 class TFlexFiler;
 class TFlexControl;
+class QPainter;
 
 // Notifications sent by controls to the panel and to their links.
 enum TFlexNotify {
@@ -28,6 +30,29 @@ enum TFlexStateItem {
 };
 Q_DECLARE_FLAGS(TFlexState, TFlexStateItem)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFlexState)
+
+// A rotation by a multiple of 90 degrees (counter-clockwise on the screen
+// for positive values) about Center, after mirroring x when Mirror is set.
+struct TTranslateInfo {
+    QPoint Center;
+    int Rotate = 0;
+    bool Mirror = false;
+};
+// The rectangle transformed corner by corner and normalised.
+QRect TranslateRect(const QRect& R, const TTranslateInfo& Info);
+
+// How controls paint on a device: a document value v lies at
+// v × Scale / 100000 pixels, less Origin (the view's zoom and scroll).
+struct TPaintContext {
+    int Scale = 100;
+    QPoint Origin;
+    double ToPixels(qint64 Units) const { return double(Units) * Scale / 100000; }
+    QPointF MapPoint(qint64 X, qint64 Y) const { return QPointF(ToPixels(X) - Origin.x(), ToPixels(Y) - Origin.y()); }
+    QRectF MapRect(const QRect& R) const
+    {
+        return QRectF(MapPoint(R.left(), R.top()), MapPoint(qint64(R.left()) + R.width(), qint64(R.top()) + R.height()));
+    }
+};
 
 // ------------------------------------------------------------ class registry
 
@@ -159,11 +184,24 @@ public:
     bool IsSelected() const;
     virtual bool IsSelectable() const;
     virtual bool IsUngroupable() const { return false; }
+    // Whether the document point lies on the control: anywhere in its area
+    // when it is filled or AsFilled is set, otherwise within Band of its
+    // outline. Plain controls answer for their whole document rectangle.
+    virtual bool IsPointInside(const QPoint& DocPoint, bool AsFilled, qint32 Band) const;
+    virtual bool IsConnectorControl() const { return false; }
+    // Rotates and mirrors the control with its children; a control with
+    // points transforms its points instead of its rectangle.
+    virtual void Translate(const TTranslateInfo& Info);
     // Called by layer changes: the layer's name is now Name.
     void LayerRenamed();
 
     // ---- identifiers
     void GenerateID();
+
+    // ---- painting
+    // Paints the control at its document rectangle; this base paints the
+    // visible children in child order (groups).
+    virtual void Paint(QPainter& Canvas, const TPaintContext& Context);
 
     // ---- file form
     // Reads one property item (deferring references to the panel's list).
@@ -272,3 +310,6 @@ public:
 // Registers the structural classes (layers, frames, groups, clones and the
 // base classes); called once at start-up and by tests, repeated calls are harmless.
 void RegisterFlexControls();
+// Registers the drawing shapes (boxes, ellipses, pictures, texts, curves,
+// connectors, doors); called by RegisterFlexControls.
+void RegisterFlexShapes();

@@ -340,6 +340,8 @@ void TFlexPanel::RecordControlOrder(TFlexControl* Control)
 
 TFlexGroup* TFlexPanel::Group()
 {
+    if (!PrepareGroupSelection())
+        return nullptr;
     TFlexControl* parent = FSelList.empty() ? nullptr : FSelList.front()->Parent();
     if (!parent)
         return nullptr;
@@ -390,6 +392,9 @@ void TFlexPanel::UngroupOne(TFlexControl* Group)
     FPanelHistory->RecordAction(&TControlUngroupHistoryActionClass, const_cast<TGroupRecord*>(&record));
     TNoRecording off(FHistory);
     UngroupTo(record);
+    // The former members become the selection.
+    for (quint32 id : record.Members)
+        Select(FindControlByID(id));
 }
 
 TGroupRecord TFlexPanel::RecordGroup(TFlexControl* Group) const

@@ -3,6 +3,7 @@
 // layers, the grid, the selection, identifiers, the view transform and the
 // document file. No widget: the frame editor window shows and edits it.
 #include "uFlexControl.h"
+#include "uFlexPanelEdit.h"
 #include "uIdPool.h"
 
 #include <QPoint>
@@ -152,6 +153,42 @@ public:
     TFlexControl* GroupFrom(const TGroupRecord& Record);
     void UngroupTo(const TGroupRecord& Record);
 
+    // ---- editing (each command is one undo step)
+    bool SelectAsFilled = false;
+    bool SelectPartialOverlapped = false;
+    // The view's client area in screen pixels (zooming and panning).
+    QSize ClientSize{640, 480};
+    // The union of the selected controls' document rectangles.
+    QRect SelRect() const;
+    // The topmost selectable child of the active frame under a screen point.
+    TFlexControl* FindControlAtPoint(int X, int Y) const;
+    void SelectNext();
+    void SelectPrev();
+    // The selection's frame children whose document rectangle lies in Rect
+    // (or overlaps it with SelectPartialOverlapped) toggle their selection.
+    void SelectInRect(const QRect& Rect);
+    void MoveSelected(qint32 ShiftX, qint32 ShiftY);
+    void ResizeSelected(qint32 DeltaX, qint32 DeltaY, bool ProportionalToMax, bool UseDefaultSnap,
+                        TResizeCursor ResizeCursor, bool UseGrid = true, bool Proportional = false);
+    // The displacement of Rect corrected by the grid (unchanged without snapping).
+    QPoint DoSnapToGrid(const QRect& Rect, const QPoint& Delta, TResizeCursor Cursor = rcrNone,
+                        bool UseDefaultSnap = true) const;
+    void AlignSelected(TFlexAlign Align);
+    void ToFront();
+    void ToBack();
+    void ForwardOne();
+    void BackOne();
+    TFlexControl* CloneSelected(qint32 ShiftX, qint32 ShiftY);
+    void Duplicate(qint32 ShiftX, qint32 ShiftY);
+    void Rotate(int ADegree, bool AMirror);
+    void Translate(const TTranslateInfo& Info);
+    void DeleteSelected();
+    // Sets the scale and centres ZoomRect (document units; without it the
+    // document point at the centre of the window) in the window.
+    void Zoom(int AScale, const QRect* ZoomRect = nullptr);
+    // Scrolls by a mouse displacement on the axes the view can scroll.
+    void Pan(const QPoint& Displacement);
+
     // ---- events
     std::function<void(TFlexControl* Control, TFlexNotify Notify)> OnNotify;
     std::function<void(TFlexControl* Control, TCustomProp* Prop)> OnPropChanged;
@@ -182,6 +219,11 @@ private:
     void AdoptPasted(TFlexControl* Control);
     void ForgetControl(TFlexControl* Control);
     TGroupRecord RecordGroup(TFlexControl* Group) const;
+    // Narrows the selection to what can be grouped; false when that is not
+    // at least two controls of one parent and one writable layer.
+    bool PrepareGroupSelection();
+    void ResizeFrom(const std::vector<std::pair<TFlexControl*, QRect>>& Saved, const QRect& From, const QRect& To);
+    friend class TFlexPanelMouse;
     void UngroupOne(TFlexControl* Group);
 
     qint32 FDocWidth = 240000;
