@@ -128,20 +128,9 @@ void TFlexControl::Free()
     // Recorded while the control is whole and in its place; its children
     // and everything destruction changes are part of that one record.
     FOwner->RecordControlDestroy(this);
-    THistory* history = History();
-    if (history)
-        history->DisableRecording();
-    try {
-        ControlDestroy();
-        std::unique_ptr<TFlexControl> self = Detach();
-        self.reset();
-    } catch (...) {
-        if (history)
-            history->EnableRecording();
-        throw;
-    }
-    if (history)
-        history->EnableRecording();
+    TNoRecording off(History());
+    ControlDestroy();
+    std::unique_ptr<TFlexControl> self = Detach();
 }
 
 void TFlexControl::ConnectPropEvents()

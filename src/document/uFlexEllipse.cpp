@@ -165,18 +165,8 @@ void TFlexEllipse::SetOwnRect(const QRect& Rect)
     // Derived from the angles and the axes: undoing the angles derives it
     // again, so the rectangle is not recorded on its own.
     QScopedValueRollback<bool> guard(FOwnChange, true);
-    THistory* history = History();
-    if (history)
-        history->DisableRecording();
-    try {
-        SetDocRect(Rect);
-    } catch (...) {
-        if (history)
-            history->EnableRecording();
-        throw;
-    }
-    if (history)
-        history->EnableRecording();
+    TNoRecording off(History());
+    SetDocRect(Rect);
 }
 
 void TFlexEllipse::UpdateArcGeometry()

@@ -46,23 +46,6 @@ private:
     TFlexPanel* FPanel;
 };
 
-// Recording off for one scope.
-class TNoRecording {
-public:
-    explicit TNoRecording(THistory* History) : FHistory(History)
-    {
-        if (FHistory)
-            FHistory->DisableRecording();
-    }
-    ~TNoRecording()
-    {
-        if (FHistory)
-            FHistory->EnableRecording();
-    }
-
-private:
-    THistory* FHistory;
-};
 
 } // namespace
 

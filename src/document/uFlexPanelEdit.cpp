@@ -873,10 +873,8 @@ void TFlexPanelMouse::finishCreating()
     }
     // Too small to be meant: the control and its step vanish.
     {
-        THistory* history = FPanel->History();
-        history->DisableRecording();
+        TNoRecording off(FPanel->History());
         FCreated->Free();
-        history->EnableRecording();
     }
     if (FStepOpen)
         FPanel->PanelHistory()->CancelAction();

@@ -247,3 +247,23 @@ private:
     void updateState();
     bool runStep(THistoryState Step, int index);
 };
+
+// Recording off for one scope (nothing happens without a history).
+class TNoRecording {
+public:
+    explicit TNoRecording(THistory* History) : FHistory(History)
+    {
+        if (FHistory)
+            FHistory->DisableRecording();
+    }
+    ~TNoRecording()
+    {
+        if (FHistory)
+            FHistory->EnableRecording();
+    }
+    TNoRecording(const TNoRecording&) = delete;
+    TNoRecording& operator=(const TNoRecording&) = delete;
+
+private:
+    THistory* FHistory;
+};

@@ -5,6 +5,7 @@
 #include "uDM.h"
 #include "uDevice.h"
 #include "uProject.h"
+#include "uProjectConfig.h"
 #include "uUserDialogs.h"
 #include "uWriter.h"
 #include "uXML.h"
@@ -13,18 +14,11 @@ namespace {
 
 const QString sTCPIP = QStringLiteral("TCPIP");
 
-// Boolean text of a file: "True"/"False" in any letter case or an integer
+// Boolean text of a file: "True"/"False" in any letter case or a number
 // (non-zero is true); anything else gives def.
 bool AttrBool(const TXMLNode& node, const QString& name, bool def)
 {
-    const QString v = node.attr(name).trimmed();
-    if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    return ok ? n != 0 : def;
+    return ProjectConfig::ParseBool(node.attr(name)).value_or(def);
 }
 
 template <typename T>

@@ -52,8 +52,7 @@ void TDataModule::NewProject(const QString& AProjectName)
 
 void TDataModule::SaveProjectFiles()
 {
-    FProject->SaveFileBackup();
-    FProject->SaveFile();
+    FProject->SaveFileAndBackup();
     isSaved = true;
 }
 

@@ -338,21 +338,36 @@ void TProject::SaveFile() { saveTo(FProjectFileName); }
 
 void TProject::SaveFileBackup() { saveTo(ProjectFileWithExt(QStringLiteral(".hxpb"))); }
 
-void TProject::saveTo(const QString& fileName)
+// A save writes only an open project; the first save of a new project resets
+// the options; a suspicious folder is reported.
+bool TProject::prepareSave()
 {
     if (!FIsOpen)
-        return;
+        return false;
     if (FIsNewProject) {
         InitProjectConfigOptions();
         FIsNewProject = false;
     }
     warnAboutProjectPath();
-    THMIWriter w(fileName);
-    writeProject(w);
-    w.Commit();
+    return true;
 }
 
-QString TProject::ProjectFileText() const
+void TProject::saveTo(const QString& fileName)
+{
+    if (prepareSave())
+        Platform::WriteFileAtomic(fileName, fileBytes());
+}
+
+void TProject::SaveFileAndBackup()
+{
+    if (!prepareSave())
+        return;
+    const QByteArray bytes = fileBytes();
+    Platform::WriteFileAtomic(ProjectFileWithExt(QStringLiteral(".hxpb")), bytes);
+    Platform::WriteFileAtomic(FProjectFileName, bytes);
+}
+
+QByteArray TProject::fileBytes() const
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -361,8 +376,10 @@ QString TProject::ProjectFileText() const
         writeProject(w);
         w.Commit();
     }
-    return Platform::DecodeText(buffer.data());
+    return buffer.data();
 }
+
+QString TProject::ProjectFileText() const { return Platform::DecodeText(fileBytes()); }
 
 void TProject::writeProject(THMIWriter& w) const
 {

@@ -49,6 +49,8 @@ public:
     void LoadData(const TXMLNode& FProjectNode) override;
     void SaveFile();
     void SaveFileBackup();
+    // The backup copy, then the project file: the text is made once.
+    void SaveFileAndBackup();
     // The exact text of the project file (without the byte-order mark).
     QString ProjectFileText() const;
     // The project file's folder with a trailing separator (empty without a file name).
@@ -132,7 +134,9 @@ public:
 
 private:
     static std::vector<THMIItem*> collections(std::initializer_list<THMIItem*> items);
+    bool prepareSave();
     void saveTo(const QString& fileName);
+    QByteArray fileBytes() const;
     void writeProject(THMIWriter& w) const;
     void writeInformation(THMIWriter& w) const;
     void warnAboutProjectPath() const;

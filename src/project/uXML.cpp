@@ -12,6 +12,26 @@ bool isNameStart(QChar c)
     return u == '_' || u == ':' || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0x80;
 }
 
+// The index of the first character from j on, outside quoted values, for
+// which stop answers true; the text's size when there is none.
+template <typename Stop>
+qsizetype scanMarkup(QStringView t, qsizetype j, Stop stop)
+{
+    QChar quote;
+    for (; j < t.size(); ++j) {
+        const QChar c = t[j];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (stop(c)) {
+            break;
+        }
+    }
+    return j;
+}
+
 // One linear pass over the text before the DOM parser sees it: rejects what
 // would make the parser explode (see uXML.h). It is no parser: on malformed
 // text it may miscount, but only past the point where the parser stops
@@ -37,44 +57,22 @@ QString guard(QStringView t)
         } else if (rest.startsWith(u"<?")) {
             i = skipPast(u"?>", i + 2);
         } else if (rest.startsWith(u"<!DOCTYPE")) {
-            QChar quote;
-            qsizetype j = i + 9;
-            for (; j < n; ++j) {
-                const QChar c = t[j];
-                if (!quote.isNull()) {
-                    if (c == quote)
-                        quote = QChar();
-                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                    quote = c;
-                } else if (c == QLatin1Char('[')) {
-                    return QStringLiteral("Document type declarations with an internal subset (entity declarations) are not accepted.");
-                } else if (c == QLatin1Char('>')) {
-                    break;
-                }
-            }
+            const qsizetype j = scanMarkup(t, i + 9, [](QChar c) { return c == QLatin1Char('[') || c == QLatin1Char('>'); });
+            if (j < n && t[j] == QLatin1Char('['))
+                return QStringLiteral("Document type declarations with an internal subset (entity declarations) are not accepted.");
             i = j + 1;
         } else if (rest.startsWith(u"</")) {
             if (--depth < 0)
                 return QStringLiteral("End tag without a start tag.");
             i = skipPast(u">", i + 2);
         } else if (rest.size() > 1 && isNameStart(rest[1])) {
-            QChar quote;
             int attributes = 0;
-            qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                const QChar c = t[j];
-                if (!quote.isNull()) {
-                    if (c == quote)
-                        quote = QChar();
-                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                    quote = c;
-                } else if (c == QLatin1Char('=')) {
-                    if (++attributes > TXML::MaxAttributes)
-                        return QStringLiteral("An element has more than %1 attributes.").arg(TXML::MaxAttributes);
-                } else if (c == QLatin1Char('>') || c == QLatin1Char('<')) {
-                    break;
-                }
-            }
+            const qsizetype j = scanMarkup(t, i + 1, [&attributes](QChar c) {
+                return (c == QLatin1Char('=') && ++attributes > TXML::MaxAttributes) || c == QLatin1Char('>')
+                       || c == QLatin1Char('<');
+            });
+            if (attributes > TXML::MaxAttributes)
+                return QStringLiteral("An element has more than %1 attributes.").arg(TXML::MaxAttributes);
             if (j >= n)
                 break;
             if (t[j] == QLatin1Char('>')) {

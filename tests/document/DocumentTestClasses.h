@@ -31,6 +31,15 @@ inline QByteArray SaveBytes(TFlexPanel& panel)
     return buffer.data();
 }
 
+// Loads a document from its file bytes.
+inline void LoadBytes(TFlexPanel& panel, const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    panel.LoadFromStream(&buffer);
+}
+
 inline void RegisterTestControls()
 {
     RegisterStoredClassNames();

@@ -9,14 +9,6 @@
 
 namespace {
 
-void LoadBytes(TFlexPanel& panel, const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    panel.LoadFromStream(&buffer);
-}
-
 QStringList Lines(const QByteArray& bytes)
 {
     return QString::fromUtf8(bytes).split("\r\n", Qt::SkipEmptyParts);

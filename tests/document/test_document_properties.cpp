@@ -36,10 +36,7 @@ TEST_F(PanelTest, AppliedDocumentPropertiesSurviveSaveAndLoad)
     const QByteArray bytes = SaveBytes(panel);
     EXPECT_TRUE(bytes.startsWith("flexbinary\r\n"));
     TFlexPanel reloaded;
-    QBuffer in;
-    in.setData(bytes);
-    in.open(QIODevice::ReadOnly);
-    reloaded.LoadFromStream(&in);
+    LoadBytes(reloaded, bytes);
 
     const TDocumentProperties back = ReadDocumentProperties(reloaded);
     EXPECT_EQ(back.Title, v.Title);

@@ -325,10 +325,7 @@ TEST_F(FlexHistoryTest, NothingIsRecordedWhileCreatingLoadingOrInactive)
     EXPECT_EQ(history()->ActionCount(), 0);
     history()->setActive(true);
     const QByteArray doc = text();
-    QBuffer buffer;
-    buffer.setData(doc);
-    buffer.open(QIODevice::ReadOnly);
-    panel.LoadFromStream(&buffer);
+    LoadBytes(panel, doc);
     EXPECT_EQ(history()->ActionCount(), 0);
     EXPECT_EQ(text(), doc);
 }

@@ -22,14 +22,6 @@
 
 namespace {
 
-void LoadBytes(TFlexPanel& panel, const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    panel.LoadFromStream(&buffer);
-}
-
 // "Name" or "Name.Sub": the property and the sub-property.
 TCustomProp* PropOf(TFlexControl* c, const QString& path, QString& sub)
 {
