@@ -11,6 +11,8 @@ VELMARIS_PACKAGES=(
   qt6-base-dev qt6-serialport-dev libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  gcc-arm-none-eabi libnewlib-arm-none-eabi netpbm p7zip-full libfreetype-dev
+  fonts-cmu fonts-sil-charis fonts-roboto-unhinted
 )
 
 velmaris_install_packages() {
