@@ -4,6 +4,8 @@
 #include "uPlatform.h"
 #include "uQQ.h"
 
+#include <QFile>
+
 #include <limits>
 
 namespace {
@@ -153,9 +155,20 @@ QString TFStrings::Text() const
 
 QByteArray TFStrings::Encoded(TTextEncoding encoding) const { return EncodeText(Text(), encoding); }
 
+bool SameFileContent(const QString& fname, const QByteArray& bytes)
+{
+    QFile file(fname);
+    if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.readAll() == bytes;
+}
+
 void TFStrings::SaveToFile(const QString& fname) const { SaveToFile(fname, TTextEncoding::Utf8Bom); }
 
 void TFStrings::SaveToFile(const QString& fname, TTextEncoding encoding) const
 {
-    Platform::WriteFileAtomic(fname, Encoded(encoding));
+    const QByteArray bytes = Encoded(encoding);
+    if (SameFileContent(fname, bytes))
+        return;  // generated files keep their time stamp, so make rebuilds only what changed
+    Platform::WriteFileAtomic(fname, bytes);
 }

@@ -17,6 +17,9 @@ enum class TTextEncoding { Utf8Bom, Utf8, Ascii, Latin1 };
 // for each code point outside the character set).
 QByteArray EncodeText(const QString& text, TTextEncoding encoding);
 
+// Whether the file fname exists and holds exactly bytes.
+bool SameFileContent(const QString& fname, const QByteArray& bytes);
+
 // Indentation arithmetic shared by TFStrings and THMIWriter.
 // space + n x tabWidth; raises EIntOverflow when it leaves the 32-bit range.
 int IndentTab(int space, int n, int tabWidth);
@@ -49,7 +52,8 @@ public:
     QString Join(QChar ch) const;
 
     // All lines, each ended by CR LF; written atomically (QSaveFile): on
-    // failure EFileError is raised and an existing file stays as it was.
+    // failure EFileError is raised and an existing file stays as it was. A
+    // file that already holds these bytes is left untouched.
     // Ascii writes "?" for each character outside ASCII, Latin1 for each
     // character outside Latin-1; Utf8 has no byte-order mark.
     void SaveToFile(const QString& fname) const;   // UTF-8 with byte-order mark

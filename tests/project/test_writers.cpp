@@ -6,6 +6,8 @@
 #include "uWriter.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -168,6 +170,27 @@ TEST(FStrings, SaveToFileEncodings)
     s.SaveToFile(f, TTextEncoding::Latin1);
     EXPECT_EQ(readAll(f), QByteArray("a\xE9??\r\n\r\n"));
     EXPECT_EQ(entries(tmp.path()), QStringList({"out.txt"}));
+}
+
+TEST(FStrings, SavingTheSameBytesLeavesTheFileUntouched)
+{
+    QTemporaryDir tmp;
+    const QString f = tmp.filePath("gen.c");
+    TFStrings s;
+    s.Add("int a;");
+    s.SaveToFile(f);
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+
+    s.SaveToFile(f);
+    EXPECT_EQ(QFileInfo(f).lastModified(), old);
+    s.Add("int b;");
+    s.SaveToFile(f);
+    EXPECT_NE(QFileInfo(f).lastModified(), old);
+    EXPECT_EQ(readAll(f), BOM + QByteArray("int a;\r\nint b;\r\n"));
 }
 
 TEST(FStrings, FailedSaveRaisesAndLeavesNothingBehind)
