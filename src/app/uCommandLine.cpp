@@ -8,6 +8,8 @@
 #include "uOpenProject.h"
 #include "uProject.h"
 #include "uProjectInfo.h"
+#include "uRender.h"
+#include "uRenderCommon.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -116,11 +118,38 @@ int verbHwdConvert(const QStringList& args)
     return 0;
 }
 
+// Renders the project's frame document into the generated sources of its folder.
+int verbRender(const QStringList& args)
+{
+    THeadlessWorkspace ws;
+    if (!openProjectArg(args, ws.tree))
+        return 2;
+    const QString document = FrameDocumentPath(*Tdm().Project());
+    if (document.isEmpty()) {
+        printErr(QStringLiteral("The project has no frame document (.hwd)."));
+        return 1;
+    }
+    TFlexPanel panel;
+    panel.LoadFromFile(document);
+    printOut(QStringLiteral("Rendering ...\n"));
+    try {
+        RenderProject(&panel, [](int done, int total, const QString&) {
+            printOut(QStringLiteral("Rendering ... %1/%2\n").arg(done).arg(total));
+        });
+    } catch (const Exception& e) {
+        printErr(QStringLiteral("Render failed: ") + e.Message());
+        return 1;
+    }
+    printOut(QStringLiteral("Rendered %1\n").arg(QDir::toNativeSeparators(Tdm().ProjectDir())));
+    return 0;
+}
+
 const std::map<QString, Verb>& verbs()
 {
     static const std::map<QString, Verb> table = {
         {QStringLiteral("--version"), verbVersion},
         {QStringLiteral("resave"), verbResave},
+        {QStringLiteral("render"), verbRender},
         {QStringLiteral("project-info"), verbProjectInfo},
         {QStringLiteral("hwd-text"), verbHwdText},
         {QStringLiteral("hwd-convert"), verbHwdConvert},

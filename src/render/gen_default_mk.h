@@ -1,0 +1,13 @@
+#pragma once
+// default.mk: the make variables of the build and download (download port and
+// addresses, target name, installation root).
+#include <QString>
+
+// Writes default.mk into the project folder.
+void WriteDefaultMk();
+
+// The installation root as make writes paths: "/" separators, no trailing
+// separator. A Windows folder with a drive becomes "/" + the drive letter +
+// the rest ("C:\Tools\Panel\" gives "/C/Tools/Panel", "D:\" gives "/D/"); a
+// POSIX folder keeps its form ("/opt/velmaris/" gives "/opt/velmaris", "/" stays "/").
+QString MakeRootPath(const QString& ARootDir);

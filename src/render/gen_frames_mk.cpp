@@ -1,0 +1,80 @@
+#include "gen_frames_mk.h"
+
+#include "uDM.h"
+#include "uFStrings.h"
+#include "uFlexScheme.h"
+#include "uPadDriver.h"
+#include "uProject.h"
+#include "uQQ.h"
+#include "uRenderCommon.h"
+
+namespace {
+
+const QString Prerequisite = QStringLiteral("${TARGET}.axf: %s");
+
+QString objectOf(const QString& ASourceName) { return ASourceName.left(ASourceName.size() - 2) + QStringLiteral(".o"); }
+
+void addFrames(TFStrings& mk, const TFlexPanel& ADocument)
+{
+    for (const TFlexCustomScheme* frame : FrameList(ADocument))
+        mk.Add(Prerequisite, objectOf(FrameSourceFileName(frame->Name())));
+}
+
+void addUserSources(TFStrings& mk, const TProject& project)
+{
+    for (const auto& item : project.FileItems()->Items()) {
+        const QString& name = static_cast<const TFileItem*>(item.get())->FileName();
+        if (name.endsWith(QLatin1String(".c"), Qt::CaseInsensitive))
+            mk.Add(Prerequisite, objectOf(name));
+    }
+}
+
+void addLadders(TFStrings& mk, const TProject& project)
+{
+    for (const auto& item : project.ProgramItems()->Items())
+        mk.Add(QStringLiteral("${TARGET}.axf: ladder_%s.o"),
+               LadderIdentifier(static_cast<const TProgramItem*>(item.get())->LadderName));
+}
+
+// Replaces every occurrence of from (any letter case) when the line holds it in this letter case.
+void rewriteLibrary(QString& line, const QString& from, const QString& to, bool when)
+{
+    if (when && line.contains(from))
+        line.replace(from, to, Qt::CaseInsensitive);
+}
+
+// The profile's libraries, with the variants of the project's font and ladder support.
+void addLibraries(TFStrings& mk, const TProject& project)
+{
+    TQV qv;
+    qv.setValue(QStringLiteral("PAD_TYPE"), ProfileName());
+    qv.setValue(QStringLiteral("TOUCH_DRIVER"), "touch");
+    qv.setValue(QStringLiteral("ROOT"), "${ROOT}");
+    const bool newLadder = project.HMI_LD_VER > 0;
+    const QStringList lines = Tdm().PadDriver()->ReadData(QStringLiteral("Library"));
+    for (const QString& raw : lines) {
+        QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        rewriteLibrary(line, QStringLiteral("libgrw.a"), QStringLiteral("libgr.a"), project.tCfgLanguageSupport == English);
+        rewriteLibrary(line, QStringLiteral("common.a"), QStringLiteral("commonlo.a"), newLadder);
+        rewriteLibrary(line, QStringLiteral("commonmf.a"), QStringLiteral("commonlomf.a"), newLadder);
+        mk.Add(Prerequisite, qv.Execute(line));
+    }
+}
+
+} // namespace
+
+void WriteFramesMk(TFlexPanel* ADocument)
+{
+    const TProject& project = *Tdm().Project();
+    TFStrings mk;
+    mk.Add(QStringLiteral("${TARGET}.axf: _frame%d.o"), 0);
+    addFrames(mk, *ADocument);
+    for (const char* object : {"_dict.o", "ladder.o", "imagedata.o"})
+        mk.Add(Prerequisite, object);
+    addUserSources(mk, project);
+    addLadders(mk, project);
+    addLibraries(mk, project);
+    mk.SaveToFile(ProjectFilePath(QStringLiteral("frames.mk")), TTextEncoding::Ascii);
+}

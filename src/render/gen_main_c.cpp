@@ -1,0 +1,112 @@
+#include "gen_main_c.h"
+
+#include "uDM.h"
+#include "uFStrings.h"
+#include "uIniObject.h"
+#include "uPadDriver.h"
+#include "uProject.h"
+#include "uQQ.h"
+#include "uRenderCommon.h"
+
+#include <QRegularExpression>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString Ethernet = QStringLiteral("EthernetController");
+
+// A network setting of the project, the user settings' value by default.
+QString networkSetting(const QString& AKey)
+{
+    return ProjectSetting(Ethernet, AKey, Tdm().UserConfigIni()->ReadString(Ethernet, AKey, QString()));
+}
+
+// An address as the parts of a C initialiser: 192.168.1.10 gives 192,168,1,10.
+QString commaAddress(const QString& AAddress)
+{
+    static const QRegularExpression separators(QStringLiteral("[.\\s]+"));
+    return AAddress.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(','));
+}
+
+QString orientationMacro(THMIOrient o)
+{
+    switch (o) {
+    case hoPortrait:
+        return QStringLiteral("O_PORTRAIT");
+    case hoLandscape:
+        return QStringLiteral("O_LANDSCAPE");
+    case hoPortraitFlip:
+        return QStringLiteral("O_PORTRAIT_FLIP");
+    case hoLandscapeFlip:
+        return QStringLiteral("O_LANDSCAPE_FLIP");
+    default:
+        return QString();
+    }
+}
+
+void setMacros(const TProject& project)
+{
+    TQV& qv = GlobalQV();
+    qv.setValue(QStringLiteral("APPLICATION_TITLE"), Fmt(QStringLiteral("%s-%s"), "Zentaro", project.NickName()));
+    qv.setValue(QStringLiteral("MODEL_NUM"), ModelNumber());
+    const int dhcp = ProjectSettingInt(Ethernet, QStringLiteral("DHCP"),
+                                       Tdm().UserConfigIni()->ReadInteger(Ethernet, QStringLiteral("DHCP"), 0));
+    qv.setValue(QStringLiteral("USE_DHCP"), dhcp);
+    qv.setValue(QStringLiteral("DEFAULT_IPADDR"), commaAddress(networkSetting(QStringLiteral("IP"))));
+    qv.setValue(QStringLiteral("DEFAULT_NET_MASK"), commaAddress(networkSetting(QStringLiteral("MASK"))));
+    qv.setValue(QStringLiteral("DEFAULT_GATEWAY_ADDR"), commaAddress(networkSetting(QStringLiteral("GATEWAY"))));
+    if (const QString o = orientationMacro(Tdm().PadDriver()->Orient()); !o.isEmpty())
+        qv.setValue(QStringLiteral("ORIENTATION"), o);
+}
+
+QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString number(qint64 v) { return QString::number(v); }
+
+// The time zone in hundredths of an hour, as a whole number (8.5 gives 850).
+QString zoneHundredths(double hours) { return QString::number(hours * 100.0, 'g', 15); }
+
+std::vector<std::pair<const char*, QString>> configurationDefines(const TProject& p)
+{
+    return {
+        {"#define HMI_WDT_ENABLE ", number(p.iCfgWdtTimeout)},
+        {"#define HMI_WDT_TIMEOUT ", number(p.iCfgWdtTimeout)},
+        {"#define HMI_WDT_CLEAR ", number(p.iCfgWdtClear)},
+        {"#define HMI_WDT_MTCP_TIMEOUT ", number(p.iCfgWdtMtmTimeout)},
+        {"#define HMI_WDT_MTCPS_TIMEOUT ", number(p.iCfgWdtMtsTimeout)},
+        {"#define HMI_STARTUP_LED ", flag(p.bCfgStartupLED)},
+        {"#define HMI_STARTUP_BEEP ", flag(p.bCfgStartupBeep)},
+        {"#define HMI_STARTUP_DELAY ", number(p.iCfgStartupDelay)},
+        {"#define HMI_BEEP_FREQ ", number(p.iCfgBeepFreq)},
+        {"#define HMI_BEEP_MS ", number(p.iCfgBeepMs)},
+        {"#define HMI_LCD_AUTO_OFF ", number(p.iCfgLcdAutoOff)},
+        {"#define HMI_LCD_ON_BEEP ", flag(p.bCfgLcdOnBeep)},
+        {"#define HMI_LCD_OFF_BEEP ", flag(p.bCfgLcdOffBeep)},
+        {"#define HMI_LCD_BRIGHTNESS ", number(p.iCfgLcdBrightness)},
+        {"#define HMI_TOUCH_BEEP ", flag(p.bCfgTouchBeep)},
+        {"#define HMI_TCP_TIMEOUT_BEEP ", flag(p.bCfgTcpTimeoutBeep)},
+        {"#define HMI_NTP_ENABLE ", flag(p.HMI_NTP_ENABLE)},
+        {"#define HMI_NTP_ADDR \"", p.HMI_NTP_ADDR + QLatin1Char('"')},
+        {"#define HMI_NTP_FREQ ", number(qint64(p.HMI_NTP_FREQ) * 1000)},
+        {"#define HMI_NTP_ZONE ", zoneHundredths(p.HMI_NTP_ZONE)},
+        {"#define HMI_USER_FLASH ", number(p.HMI_USER_FLASH)},
+        {"#define HMI_BACKUP_PARAMS ", ProjectSetting(QStringLiteral("System"), QStringLiteral("BackupParams"), QStringLiteral("0"))},
+    };
+}
+
+} // namespace
+
+void WriteMainC()
+{
+    const QString templ = ReadProfileTemplate(QStringLiteral("main.c"));
+    const TProject& project = *Tdm().Project();
+    setMacros(project);
+    const QString expanded = qq(TextLines(templ).join(QStringLiteral("\r\n")));
+    TFStrings out;
+    for (const auto& [text, value] : configurationDefines(project))
+        out.Add(QLatin1String(text) + value);
+    out.NewLine();
+    out.NewLine();
+    out.AddStrings(TextLines(expanded));
+    out.SaveToFile(ProjectFilePath(QStringLiteral("main.c")));
+}
