@@ -1,7 +1,68 @@
 #include "gen_frame0_h.h"
 
+#include "uFStrings.h"
+#include "uFlexPanel.h"
+#include "uFlexScheme.h"
+#include "uHMIItem.h"
+#include "uProject.h"
+#include "uRenderCommon.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The project's header files, included by every frame.
+void writeIncludes(TFStrings& h, const TProject& AProject)
+{
+    const TFileCollection* files = AProject.FileItems();
+    for (int i = 0; files && i < files->Count(); ++i) {
+        const auto* file = static_cast<const TFileItem*>(files->getItems(i));
+        const QString name = QFileInfo(file->FileName()).fileName();
+        if (name.endsWith(QLatin1String(".h"), Qt::CaseInsensitive))
+            h.Writeln(QStringLiteral("#include \"%s\""), name);
+    }
+}
+
+void writeSharedDeclarations(TFStrings& h)
+{
+    for (const char* line : {"extern volatile unsigned long g_TimerTicksCount;", "extern int g_hmi_CurrentFrame;",
+                             "extern void hmi_frame0();", "extern void hmi_FreeCurrentFrame();",
+                             "extern void hmi_GotoFrame(int nFrame);", "extern void hmi_TimerTrigger();",
+                             "extern void hmi_TurnBacklight(int bOn);", "extern void hmi_IOScan_Process(void);", ""})
+        h.Add(QLatin1String(line));
+}
+
+void writeFrameDeclarations(TFStrings& h, const std::vector<TFlexCustomScheme*>& frames)
+{
+    for (const TFlexCustomScheme* frame : frames)
+        h.Add(QStringLiteral("extern void hmi_On%sPaint(tWidget *pWidget, tContext *pContext);"), frame->UniqName());
+    h.Add(QString());
+    for (const TFlexCustomScheme* frame : frames)
+        h.Add(QStringLiteral("extern tCanvasWidget Canvas%s;"), frame->Name());
+    h.Add(QString());
+    for (size_t n = 1; n <= frames.size(); ++n)
+        h.Add(QStringLiteral("extern void hmi_FreeFrameWidgets%d();"), int(n));
+    h.Add(QString());
+    h.Add(QString());
+    for (const TFlexCustomScheme* frame : frames)
+        h.Add(QStringLiteral("extern void hmi_%s();"), frame->Name());
+    h.Add(QString());
+}
+
+} // namespace
+
 void WriteFrame0H(TFlexPanel* ADocument, TProject* AProject)
 {
-    (void)ADocument;
-    (void)AProject;
+    const std::vector<TFlexCustomScheme*> frames =
+        ADocument ? FrameList(*ADocument) : std::vector<TFlexCustomScheme*>();
+    TFStrings h;
+    h.Writeln(QStringLiteral("#ifndef __HMI_FRAME0_H"));
+    h.Writeln(QStringLiteral("#define __HMI_FRAME0_H"));
+    writeIncludes(h, *AProject);
+    writeSharedDeclarations(h);
+    // The widgets' own declarations (their emitters' DeclareHeader) follow
+    // here once frames hold widgets; drawings declare nothing.
+    writeFrameDeclarations(h, frames);
+    h.Writeln(QStringLiteral("#endif"));
+    h.SaveToFile(QStringLiteral("_frame0.h"));
 }
