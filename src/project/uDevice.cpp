@@ -94,9 +94,21 @@ void CompleteControlTags(THMIDeviceItem& device)
         if (!wanted || present.contains(name))
             continue;
         const bool isError = name == QLatin1String("ERROR");
+        // ERROR starts at 1 (no answer yet) and is a variable: the polling
+        // code writes the device's state into it.
         device.AddIO(0, ioVirtual, name, device.DeviceName() + QLatin1Char('_') + name, QString(), isError ? 1 : 0,
-                     isError ? 1 : 0, 0, 0);
+                     0, 0, 0);
     }
+}
+
+// An ERROR register stored as a constant cannot take the state the polling
+// code writes (the firmware would not compile); it becomes a variable.
+void MakeErrorRegisterVariable(THMIDeviceItem& device)
+{
+    ForeachTag(device.IOItems(), [](TIOItem* t) {
+        if (t->ShortName.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0)
+            t->ConstDefine = 0;
+    });
 }
 
 void MarkSwitchRegistersConstant(THMIDeviceItem& device)
@@ -196,6 +208,7 @@ void THMIDeviceItem::LoadData(const TXMLNode& ANode)
         AddIO2(std::move(tag));
     }
     CompleteControlTags(*this);
+    MakeErrorRegisterVariable(*this);
     if (IsProjectVersion(QStringLiteral("1.3")))
         MarkSwitchRegistersConstant(*this);
     MigrateLegacyTypeCode(*this, QStringLiteral("TYPECODE_AI"), ioAI);

@@ -134,7 +134,7 @@ TEST_F(DeviceTest, MissingControlTagsAreCompleted)
     }
     const THMIDeviceItem* d = devices()->Device(0);
     EXPECT_EQ(tagNamed(d, "ERROR")->ElementText(),
-              R"(<IO Type="Virtual" Name="Dev_ERROR" Default="1" RawName="ERROR" Const="1" />)");
+              R"(<IO Type="Virtual" Name="Dev_ERROR" Default="1" RawName="ERROR" />)");
     EXPECT_EQ(tagNamed(d, "ENABLE_DEVICE")->ElementText(),
               R"(<IO Type="Virtual" Name="Dev_ENABLE_DEVICE" RawName="ENABLE_DEVICE" />)");
 }
@@ -156,6 +156,14 @@ TEST_F(DeviceTest, Version13FilesMarkSwitchRegistersConstant)
         EXPECT_EQ(tagNamed(d, "ERROR")->ConstDefine, 0);  // present in the file, kept as stored
         EXPECT_EQ(project()->Version(), "1.4");
     }
+}
+
+TEST_F(DeviceTest, AStoredConstantErrorRegisterLoadsAsAVariable)
+{
+    const THMIDeviceItem* d =
+        loadDevice(R"(Name="D" Connection="eth")", R"(<IO Type="Virtual" RawName="ERROR" Default="1" Const="1" />)");
+    EXPECT_EQ(tagNamed(d, "ERROR")->ConstDefine, 0);
+    EXPECT_EQ(tagNamed(d, "ERROR")->DefaultValue, 1);
 }
 
 TEST_F(DeviceTest, LegacyTypeCodeRegistersMoveIntoTheChannels)
@@ -202,7 +210,7 @@ TEST_F(DeviceTest, WritesItsElementTagsAndAnEmptyLine)
               "      <IO Type=\"DO\" Name=\"Pump_DO0\" RawName=\"DO0\" StartAddress=\"12\" />\r\n"
               "      <IO Type=\"Virtual\" Name=\"Pump_ENABLE_DO\" RawName=\"ENABLE_DO\" />\r\n"
               "      <IO Type=\"Virtual\" Name=\"Pump_ENABLE_DEVICE\" RawName=\"ENABLE_DEVICE\" />\r\n"
-              "      <IO Type=\"Virtual\" Name=\"Pump_ERROR\" Default=\"1\" RawName=\"ERROR\" Const=\"1\" />\r\n"
+              "      <IO Type=\"Virtual\" Name=\"Pump_ERROR\" Default=\"1\" RawName=\"ERROR\" />\r\n"
               "    </Device>\r\n"
               "\r\n");
 }
@@ -239,8 +247,9 @@ TEST_F(DeviceTest, ConstantQueries)
     EXPECT_TRUE(d->IoIsConstant("enable_di"));
     EXPECT_FALSE(d->IoIsConstant("DI0"));
     EXPECT_FALSE(d->IoIsConstant("NONE"));
-    EXPECT_TRUE(IoIsConstant("PUMP", "ERROR"));
-    EXPECT_FALSE(IoIsConstant("Other", "ERROR"));
+    EXPECT_TRUE(IoIsConstant("PUMP", "enable_di"));
+    EXPECT_FALSE(IoIsConstant("PUMP", "ERROR"));  // the polling code writes it
+    EXPECT_FALSE(IoIsConstant("Other", "ENABLE_DI"));
 
     struct Case {
         const char* name;

@@ -46,14 +46,14 @@ const char* const GoldenBody = R"xml(<?xml version="1.0"?>
       <IO Type="Virtual" Name="Dev1_ENABLE_DO" RawName="ENABLE_DO" Const="1" />
       <IO Type="Virtual" Name="Dev1_ENABLE_AI" RawName="ENABLE_AI" />
       <IO Type="Virtual" Name="Dev1_ENABLE_DEVICE" RawName="ENABLE_DEVICE" />
-      <IO Type="Virtual" Name="Dev1_ERROR" Default="1" RawName="ERROR" Const="1" />
+      <IO Type="Virtual" Name="Dev1_ERROR" Default="1" RawName="ERROR" />
     </Device>
 
     <Device Name="Rem" Connection="SER_1" Series="RDX_series" Model="RDX-8DI" NetID="3" Timeout="200" ScanTime="100" WriteAOM="0">
       <IO Type="DI" Name="Rem_DI0" RawName="DI0" Comment="door" />
       <IO Type="Virtual" Name="Rem_ENABLE_DI" RawName="ENABLE_DI" Const="1" />
       <IO Type="Virtual" Name="Rem_ENABLE_DEVICE" RawName="ENABLE_DEVICE" />
-      <IO Type="Virtual" Name="Rem_ERROR" Default="1" RawName="ERROR" Const="1" />
+      <IO Type="Virtual" Name="Rem_ERROR" Default="1" RawName="ERROR" />
     </Device>
 
   </Devices>
