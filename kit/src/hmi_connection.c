@@ -1,0 +1,172 @@
+//*****************************************************************************
+// hmi_connection.c - Serial ports and TCP connections in one handle table.
+//*****************************************************************************
+#include "hmi_connection.h"
+#include "hmi_platform.h"
+
+#include <stdlib.h>
+
+#define DEFAULT_TIMEOUT_MS 1000
+
+typedef struct
+{
+    int iKind;
+    int iDescriptor;
+    int iTimeoutMs;
+    unsigned long ulAddress;    // TCP clients: the peer
+    int iPort;
+} tConnection;
+
+static tConnection g_psConnections[HMI_CONNECTIONS];
+
+static tConnection *Lookup(HANDLE hConnection)
+{
+    if (hConnection < 0 || hConnection >= HMI_CONNECTIONS || g_psConnections[hConnection].iKind == CONNECTION_FREE)
+        return 0;
+    return &g_psConnections[hConnection];
+}
+
+int hmi_ConnectionKind(HANDLE hConnection)
+{
+    tConnection *psConnection = Lookup(hConnection);
+    return psConnection ? psConnection->iKind : CONNECTION_FREE;
+}
+
+static HANDLE Allocate(int iKind, int iDescriptor)
+{
+    if (iDescriptor < 0)
+        return -1;
+    for (HANDLE h = 0; h < HMI_CONNECTIONS; h++)
+        if (g_psConnections[h].iKind == CONNECTION_FREE)
+        {
+            g_psConnections[h].iKind = iKind;
+            g_psConnections[h].iDescriptor = iDescriptor;
+            g_psConnections[h].iTimeoutMs = DEFAULT_TIMEOUT_MS;
+            return h;
+        }
+    hmi_PlatformClose(iDescriptor);
+    return -1;
+}
+
+static int ParseNumber(const char *pcText, long lMin, long lMax, long *plValue)
+{
+    char *pcEnd;
+    long lValue = strtol(pcText, &pcEnd, 10);
+    if (pcEnd == pcText || *pcEnd != 0 || lValue < lMin || lValue > lMax)
+        return -1;
+    *plValue = lValue;
+    return 0;
+}
+
+// "PORT,BAUD,PARITY,DATA,STOP"
+HANDLE uart_Open(const char *pcSettings)
+{
+    char pcCopy[64], *ppcField[5], *pcNext;
+    long lBaud, lData, lStop;
+    int iFields = 0;
+    if (!pcSettings || strlen(pcSettings) >= sizeof(pcCopy))
+        return -1;
+    strcpy(pcCopy, pcSettings);
+    for (char *pcField = pcCopy; pcField && iFields < 5; pcField = pcNext)
+    {
+        pcNext = strchr(pcField, ',');
+        if (pcNext)
+            *pcNext++ = 0;
+        ppcField[iFields++] = pcField;
+        if (iFields == 5 && pcNext)
+            return -1;
+    }
+    if (iFields != 5 || !ppcField[0][0] || strlen(ppcField[2]) != 1 || !strchr("NEOMS", ppcField[2][0]) ||
+        ParseNumber(ppcField[1], 1, 4000000, &lBaud) || ParseNumber(ppcField[3], 5, 8, &lData) ||
+        ParseNumber(ppcField[4], 1, 2, &lStop))
+        return -1;
+    return Allocate(CONNECTION_SERIAL,
+                    hmi_PlatformSerialOpen(ppcField[0], lBaud, ppcField[2][0], (int)lData, (int)lStop));
+}
+
+void uart_SetTimeout(HANDLE hPort, int iTimeoutMs)
+{
+    tConnection *psConnection = Lookup(hPort);
+    if (psConnection && iTimeoutMs > 0)
+        psConnection->iTimeoutMs = iTimeoutMs;
+}
+
+int hmi_ConnectionTimeout(HANDLE hConnection)
+{
+    tConnection *psConnection = Lookup(hConnection);
+    return psConnection ? psConnection->iTimeoutMs : DEFAULT_TIMEOUT_MS;
+}
+
+static void Free(HANDLE hConnection)
+{
+    tConnection *psConnection = Lookup(hConnection);
+    if (!psConnection)
+        return;
+    hmi_PlatformClose(psConnection->iDescriptor);
+    psConnection->iKind = CONNECTION_FREE;
+    psConnection->iDescriptor = -1;
+}
+
+void uart_Close(HANDLE hPort)
+{
+    Free(hPort);
+}
+
+// A reconnection forgets the handle of the lost connection without closing
+// it: a lost connection to the same peer is closed and its handle freed here.
+static void FreeLostConnections(unsigned long ulAddress, int iPort)
+{
+    for (HANDLE h = 0; h < HMI_CONNECTIONS; h++)
+        if (g_psConnections[h].iKind == CONNECTION_TCP_CLIENT && g_psConnections[h].ulAddress == ulAddress &&
+            g_psConnections[h].iPort == iPort && hmi_TCPState(h) == STATE_TCP_IDLE)
+            Free(h);
+}
+
+HANDLE hmi_TCPConnect(unsigned long ulAddress, int iPort)
+{
+    if (iPort <= 0 || iPort > 65535)
+        return -1;
+    FreeLostConnections(ulAddress, iPort);
+    HANDLE hConnection = Allocate(CONNECTION_TCP_CLIENT, hmi_PlatformTcpConnect(ulAddress, iPort));
+    if (hConnection >= 0)
+    {
+        g_psConnections[hConnection].ulAddress = ulAddress;
+        g_psConnections[hConnection].iPort = iPort;
+    }
+    return hConnection;
+}
+
+HANDLE hmi_TCPListen(int iPort)
+{
+    if (iPort <= 0 || iPort > 65535)
+        return -1;
+    return Allocate(CONNECTION_TCP_SERVER, hmi_PlatformTcpListen(iPort));
+}
+
+int hmi_TCPState(HANDLE hConnection)
+{
+    tConnection *psConnection = Lookup(hConnection);
+    if (!psConnection || psConnection->iKind == CONNECTION_SERIAL || psConnection->iDescriptor < 0)
+        return STATE_TCP_IDLE;
+    return hmi_PlatformTcpState(psConnection->iDescriptor, psConnection->iKind == CONNECTION_TCP_SERVER);
+}
+
+// Closing without bFree keeps the handle (idle) for a later reconnection.
+void hmi_TCPAbandon(HANDLE hConnection, int bFree)
+{
+    tConnection *psConnection = Lookup(hConnection);
+    if (!psConnection || psConnection->iKind == CONNECTION_SERIAL)
+        return;
+    if (bFree)
+    {
+        Free(hConnection);
+        return;
+    }
+    hmi_PlatformClose(psConnection->iDescriptor);
+    psConnection->iDescriptor = -1;
+}
+
+unsigned long lwIPLocalIPAddrGet(void)
+{
+    return hmi_PlatformLocalAddress();
+}

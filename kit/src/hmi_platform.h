@@ -1,0 +1,32 @@
+//*****************************************************************************
+// hmi_platform.h - What the kit needs from the machine it runs on. The host
+// build implements it with POSIX calls; the panel build has weak defaults
+// that a board support package replaces.
+//*****************************************************************************
+#ifndef HMI_PLATFORM_H
+#define HMI_PLATFORM_H
+
+#include "hmi_comm.h"
+#include "hmi_runtime.h"
+
+void hmi_PlatformInit(const tHMIConfig *psConfig);
+// A millisecond clock (wraps around).
+unsigned long hmi_PlatformMilliseconds(void);
+// Waits a little when a main loop pass had nothing to do.
+void hmi_PlatformIdle(void);
+// The touch panel: answers 1 while touched, with the point.
+int hmi_PlatformTouch(long *plX, long *plY);
+void hmi_PlatformBacklight(int bOn);
+void hmi_PlatformWatchdogFeed(void);
+// The panel's IPv4 address (a.b.c.d as 0xaabbccdd), 0 while the network is down.
+unsigned long hmi_PlatformLocalAddress(void);
+
+// Serial ports and TCP sockets: a descriptor, or -1.
+int hmi_PlatformSerialOpen(const char *pcPort, long lBaud, char cParity, int iDataBits, int iStopBits);
+int hmi_PlatformTcpConnect(unsigned long ulAddress, int iPort);
+int hmi_PlatformTcpListen(int iPort);
+// STATE_TCP_ of a socket from hmi_PlatformTcpConnect or hmi_PlatformTcpListen.
+int hmi_PlatformTcpState(int iSocket, int bListening);
+void hmi_PlatformClose(int iDescriptor);
+
+#endif // HMI_PLATFORM_H

@@ -1,0 +1,199 @@
+//*****************************************************************************
+// platform_host.c - The kit's platform on a POSIX host: monotonic clock,
+// touch state set by the simulator or a test, loopback networking, serial
+// ports named by the environment.
+//*****************************************************************************
+#define _DEFAULT_SOURCE
+#include "hmi_platform.h"
+#include "hmi_host.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+static int g_bManualClock;
+static unsigned long g_ulManualMs;
+static int g_bTouched;
+static long g_lTouchX, g_lTouchY;
+
+void hmi_HostClockSet(unsigned long ulMs)
+{
+    g_bManualClock = 1;
+    g_ulManualMs = ulMs;
+}
+
+void hmi_HostTouchSet(int bTouched, long lX, long lY)
+{
+    g_bTouched = bTouched;
+    g_lTouchX = lX;
+    g_lTouchY = lY;
+}
+
+void hmi_PlatformInit(const tHMIConfig *psConfig)
+{
+}
+
+unsigned long hmi_PlatformMilliseconds(void)
+{
+    struct timespec sNow;
+    if (g_bManualClock)
+        return g_ulManualMs;
+    clock_gettime(CLOCK_MONOTONIC, &sNow);
+    return (unsigned long)sNow.tv_sec * 1000UL + (unsigned long)(sNow.tv_nsec / 1000000L);
+}
+
+void hmi_PlatformIdle(void)
+{
+    struct timespec sPause = {0, 1000000L};
+    if (!g_bManualClock)
+        nanosleep(&sPause, 0);
+}
+
+int hmi_PlatformTouch(long *plX, long *plY)
+{
+    *plX = g_lTouchX;
+    *plY = g_lTouchY;
+    return g_bTouched;
+}
+
+void hmi_PlatformBacklight(int bOn)
+{
+}
+
+void hmi_PlatformWatchdogFeed(void)
+{
+}
+
+unsigned long hmi_PlatformLocalAddress(void)
+{
+    return 0x7F000001UL;
+}
+
+static speed_t Speed(long lBaud)
+{
+    static const struct
+    {
+        long lBaud;
+        speed_t nSpeed;
+    } s_psSpeeds[] = {{1200, B1200}, {2400, B2400}, {4800, B4800}, {9600, B9600}, {19200, B19200},
+                      {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400}};
+    for (size_t i = 0; i < sizeof(s_psSpeeds) / sizeof(s_psSpeeds[0]); i++)
+        if (s_psSpeeds[i].lBaud == lBaud)
+            return s_psSpeeds[i].nSpeed;
+    return B0;
+}
+
+static int Configure(int iFd, long lBaud, char cParity, int iDataBits, int iStopBits)
+{
+    static const tcflag_t s_pnSizes[] = {CS5, CS6, CS7, CS8};
+    struct termios sTerm;
+    speed_t nSpeed = Speed(lBaud);
+    if (nSpeed == B0 || (cParity != 'N' && cParity != 'E' && cParity != 'O') || tcgetattr(iFd, &sTerm))
+        return -1;
+    cfmakeraw(&sTerm);
+    cfsetispeed(&sTerm, nSpeed);
+    cfsetospeed(&sTerm, nSpeed);
+    sTerm.c_cflag = (sTerm.c_cflag & ~(tcflag_t)(CSIZE | PARENB | PARODD | CSTOPB)) | CLOCAL | CREAD;
+    sTerm.c_cflag |= s_pnSizes[iDataBits - 5];
+    sTerm.c_cflag |= cParity == 'N' ? 0 : cParity == 'O' ? (PARENB | PARODD) : PARENB;
+    sTerm.c_cflag |= iStopBits == 2 ? CSTOPB : 0;
+    return tcsetattr(iFd, TCSANOW, &sTerm);
+}
+
+// A port is a device named by the environment: VELMARIS_PORT_COM1 names the
+// device of port COM1. Mark and space parity are not available here.
+int hmi_PlatformSerialOpen(const char *pcPort, long lBaud, char cParity, int iDataBits, int iStopBits)
+{
+    char pcVariable[48];
+    if (strlen(pcPort) > 24)
+        return -1;
+    snprintf(pcVariable, sizeof(pcVariable), "VELMARIS_PORT_%s", pcPort);
+    const char *pcDevice = getenv(pcVariable);
+    if (!pcDevice || !*pcDevice)
+        return -1;
+    int iFd = open(pcDevice, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (iFd >= 0 && Configure(iFd, lBaud, cParity, iDataBits, iStopBits))
+    {
+        close(iFd);
+        iFd = -1;
+    }
+    return iFd;
+}
+
+static int NonBlockingSocket(void)
+{
+    int iSocket = socket(AF_INET, SOCK_STREAM, 0);
+    if (iSocket >= 0)
+        fcntl(iSocket, F_SETFL, fcntl(iSocket, F_GETFL) | O_NONBLOCK);
+    return iSocket;
+}
+
+static void AddressOf(unsigned long ulAddress, int iPort, struct sockaddr_in *psAddress)
+{
+    memset(psAddress, 0, sizeof(*psAddress));
+    psAddress->sin_family = AF_INET;
+    psAddress->sin_port = htons((uint16_t)iPort);
+    psAddress->sin_addr.s_addr = htonl((uint32_t)ulAddress);
+}
+
+int hmi_PlatformTcpConnect(unsigned long ulAddress, int iPort)
+{
+    struct sockaddr_in sAddress;
+    int iSocket = NonBlockingSocket();
+    if (iSocket < 0)
+        return -1;
+    AddressOf(ulAddress, iPort, &sAddress);
+    if (connect(iSocket, (struct sockaddr *)&sAddress, sizeof(sAddress)) == 0 || errno == EINPROGRESS)
+        return iSocket;
+    close(iSocket);
+    return -1;
+}
+
+int hmi_PlatformTcpListen(int iPort)
+{
+    struct sockaddr_in sAddress;
+    int iSocket = NonBlockingSocket(), iReuse = 1;
+    if (iSocket < 0)
+        return -1;
+    setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &iReuse, sizeof(iReuse));
+    AddressOf(INADDR_ANY, iPort, &sAddress);
+    if (bind(iSocket, (struct sockaddr *)&sAddress, sizeof(sAddress)) == 0 && listen(iSocket, 4) == 0)
+        return iSocket;
+    close(iSocket);
+    return -1;
+}
+
+// A connection whose peer has closed it reads as idle.
+int hmi_PlatformTcpState(int iSocket, int bListening)
+{
+    struct pollfd sPoll = {iSocket, POLLOUT | POLLIN, 0};
+    int iError = 0;
+    char cPeek;
+    socklen_t nLength = sizeof(iError);
+    if (iSocket < 0)
+        return STATE_TCP_IDLE;
+    if (bListening)
+        return STATE_TCP_LISTEN;
+    if (poll(&sPoll, 1, 0) == 0)
+        return STATE_TCP_CONNECTING;
+    if (getsockopt(iSocket, SOL_SOCKET, SO_ERROR, &iError, &nLength) != 0 || iError != 0 ||
+        (sPoll.revents & (POLLERR | POLLHUP)))
+        return STATE_TCP_IDLE;
+    if ((sPoll.revents & POLLIN) && recv(iSocket, &cPeek, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+        return STATE_TCP_IDLE;
+    return (sPoll.revents & POLLOUT) ? STATE_TCP_CONNECTED : STATE_TCP_CONNECTING;
+}
+
+void hmi_PlatformClose(int iDescriptor)
+{
+    if (iDescriptor >= 0)
+        close(iDescriptor);
+}
