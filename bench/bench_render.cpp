@@ -1,0 +1,115 @@
+// Renders a generated project of 10,000 tags on 200 devices and reports the
+// time as a ratio against writing the same bytes with plain writes: once into
+// an empty project folder (every file new) and once more without changes
+// (every file compared and left alone).
+#include "uDM.h"
+#include "uFlexControl.h"
+#include "uFlexPanel.h"
+#include "uFlexScheme.h"
+#include "uPlatform.h"
+#include "uRender.h"
+
+#include "BenchProject.h"
+#include "BenchTiming.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+struct TGeneratedFile {
+    QString name;
+    QByteArray bytes;
+};
+
+// Every file of the project folder except the project's own.
+std::vector<TGeneratedFile> generatedFiles(const QString& dir)
+{
+    std::vector<TGeneratedFile> files;
+    const QStringList own = {QStringLiteral("Bench.hxp"), QStringLiteral("Bench.hwd")};
+    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files)) {
+        if (own.contains(info.fileName()))
+            continue;
+        QFile f(info.filePath());
+        f.open(QIODevice::ReadOnly);
+        files.push_back({info.fileName(), f.readAll()});
+    }
+    return files;
+}
+
+void writePlain(const QString& dir, const std::vector<TGeneratedFile>& files)
+{
+    for (const TGeneratedFile& file : files) {
+        QFile f(dir + QLatin1Char('/') + file.name);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(file.bytes);
+    }
+}
+
+void removeGenerated(const QString& dir, const std::vector<TGeneratedFile>& files)
+{
+    for (const TGeneratedFile& file : files)
+        QFile::remove(dir + QLatin1Char('/') + file.name);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    RegisterFlexControls();
+    QTemporaryDir tmp;
+    Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), tmp.path() + "/bin");
+    TDataModule& dm = CreateTdm(tmp.path() + "/bin");
+    const QString projectDir = tmp.path() + "/Projects/Bench";
+    QDir().mkpath(projectDir);
+    const QString path = projectDir + "/Bench.hxp";
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(BenchProject::generatedProject());
+    }
+    dm.InitProject(nullptr);
+    dm.OpenProject(path);
+
+    TFlexPanel document;
+    document.EmptyDocument();
+    for (const char* name : {"Main", "Settings", "Alarms"})
+        TFlexControl::Create<TFlexScheme>(&document, document.Schemes())->setName(QLatin1String(name));
+
+    try {
+        RenderProject(&document);  // the files, to know what a render writes
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "render failed: %s\n", e.what());
+        return 1;
+    }
+    const std::vector<TGeneratedFile> files = generatedFiles(projectDir);
+    qint64 total = 0;
+    for (const TGeneratedFile& file : files)
+        total += file.bytes.size();
+
+    const double fresh = MedianMs(kRuns, [&] {
+        removeGenerated(projectDir, files);
+        RenderProject(&document);
+    });
+    const double unchanged = MedianMs(kRuns, [&] { RenderProject(&document); });
+    const QString plainDir = tmp.path() + "/Plain";
+    QDir().mkpath(plainDir);
+    const double plain = MedianMs(kRuns, [&] { writePlain(plainDir, files); });
+
+    std::printf("render of %d devices, %d tags: %zu files, %lld bytes\n", BenchProject::kDevices,
+                BenchProject::kDevices * BenchProject::kTagsPerDevice, files.size(), static_cast<long long>(total));
+    std::printf("render, new files  %8.2f ms   plain writes %8.2f ms   ratio %.2fx\n", fresh, plain, fresh / plain);
+    std::printf("render, unchanged  %8.2f ms   plain writes %8.2f ms   ratio %.2fx\n", unchanged, plain,
+                unchanged / plain);
+    dm.CloseProject();
+    DestroyTdm();
+    return 0;
+}
