@@ -173,15 +173,10 @@ void TFlexConnector::LinkChanged(int End)
         QPoint& moved = End == 0 ? a : b;
         moved = ConnectionPoint(target->DocRect(), moved);
     }
-    if (RerouteMode() != rmNever) {
+    if (RerouteMode() != rmNever)
         Route(a, b);
-    } else if (PointCount() > 0) {
-        TCurvePoints points = FPoints;
-        const QPoint origin = DocRect().topLeft();
-        points.Points.front() = a - origin;
-        points.Points.back() = b - origin;
-        SetPoints(points);
-    }
+    else if (PointCount() > 0)
+        PlaceEnds(a, b);
 }
 
 void TFlexConnector::WatchedChanging()
@@ -220,20 +215,32 @@ void TFlexConnector::WatchedChanged()
         moved = moved || p != ends[end];
         ends[end] = p;
     }
-    if (!moved)
-        return;
+    if (moved)
+        PlaceEnds(ends[0], ends[1]);
+}
+
+void TFlexConnector::PlaceEnds(const QPoint& A, const QPoint& B)
+{
     if (RerouteMode() == rmAlways) {
-        Route(ends[0], ends[1]);
+        Route(A, B);
         return;
     }
-    TCurvePoints points = FPoints;
-    const QPoint origin = DocRect().topLeft();
-    points.Points.front() = ends[0] - origin;
-    points.Points.back() = ends[1] - origin;
+    TCurvePoints points = DocPoints();
+    points.Points.front() = A;
+    points.Points.back() = B;
     if (RerouteMode() == rmAsNeeded && Ortogonal() && !isOrthogonal(points))
-        Route(ends[0], ends[1]);
+        Route(A, B);
     else
-        SetPoints(points);
+        SetDocPoints(points);
+}
+
+void TFlexConnector::SetEndPoint(int End, const QPoint& DocPoint)
+{
+    if (PointCount() == 0)
+        return;
+    QPoint ends[2] = {EndPoint(0), EndPoint(1)};
+    ends[End] = DocPoint;
+    PlaceEnds(ends[0], ends[1]);
 }
 
 void TFlexConnector::Reroute()
@@ -276,13 +283,10 @@ void TFlexConnector::Route(const QPoint& A, const QPoint& B)
     path.push_back(to);
     path.push_back(B);
     TCurvePoints points;
-    const QPoint origin = DocRect().topLeft();
-    for (const QPoint& p : simplified(path)) {
-        points.Points.push_back(p - origin);
-        points.Types.push_back(ptNode);
-    }
+    points.Points = simplified(path);
+    points.Types.assign(points.Points.size(), ptNode);
     points.Types.back() = ptEndNode;
-    SetPoints(points);
+    SetDocPoints(points);
 }
 
 void TFlexConnector::PropBeforeChanged(TCustomProp* Prop)

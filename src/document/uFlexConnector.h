@@ -26,6 +26,9 @@ public:
     // The controls the first (A) and the last point (B) are linked to.
     TFlexControl* LinkedA() const { return Linked(0); }
     TFlexControl* LinkedB() const { return Linked(1); }
+    // The same by end: 0 is A, 1 is B.
+    TLinkPointProp* Link(int End) const { return FEnds[End].Prop; }
+    TFlexControl* Linked(int End) const;
     void setLinkA(TFlexControl* Control) { FEnds[0].Prop->setLink(Control); }
     void setLinkB(TFlexControl* Control) { FEnds[1].Prop->setLink(Control); }
     // The distance the path keeps from linked controls: "MinimalGap", or
@@ -33,6 +36,9 @@ public:
     qint32 Gap() const;
     // Recomputes the path between the two end points.
     void Reroute();
+    // The end moves; the path follows the reroute mode: always rerouted,
+    // rerouted as needed to stay orthogonal, or kept with only the end moved.
+    void SetEndPoint(int End, const QPoint& DocPoint) override;
     // The connection points of a control are the middles of its edges; the
     // one nearest to Near (document coordinates).
     static QPoint ConnectionPoint(const QRect& Rect, const QPoint& Near);
@@ -55,8 +61,8 @@ private:
         QPointF Place;
         bool Placed = false;
     };
-    TFlexControl* Linked(int End) const;
     QPoint EndPoint(int End) const;
+    void PlaceEnds(const QPoint& A, const QPoint& B);
     void LinkChanged(int End);
     void Watch(int End);
     void Unwatch(int End);

@@ -4,6 +4,7 @@
 
 #include "uFlexFiler.h"
 #include "uFlexGroup.h"
+#include "uFlexHistory.h"
 #include "uFlexLayer.h"
 #include "uFlexLibItem.h"
 #include "uFlexPanel.h"
@@ -125,12 +126,39 @@ void TFlexControl::Free()
 {
     if (FState & fsDestroying)
         return;
+    const bool step = ReleaseReferrers();
     // Recorded while the control is whole and in its place; its children
     // and everything destruction changes are part of that one record.
     FOwner->RecordControlDestroy(this);
+    if (step)
+        FOwner->PanelHistory()->EndPanelGroup(&TPanelDestroyControlsHistoryGroupClass);
     TNoRecording off(History());
     ControlDestroy();
     std::unique_ptr<TFlexControl> self = Detach();
+}
+
+bool TFlexControl::ReleaseReferrers()
+{
+    if (FOwner->IsDestroying())
+        return false;
+    std::vector<TRefProp*> refs = Referrers();
+    ForEachChild([&refs](TFlexControl* c) {
+        const std::vector<TRefProp*> more = c->Referrers();
+        refs.insert(refs.end(), more.begin(), more.end());
+    });
+    // References from inside the deleted tree go with it.
+    std::erase_if(refs, [this](TRefProp* r) {
+        for (auto* c = dynamic_cast<const TFlexControl*>(r->Owner()->Owner()); c; c = c->FParent)
+            if (c == this)
+                return true;
+        return false;
+    });
+    if (refs.empty())
+        return false;
+    const bool step = FOwner->PanelHistory()->BeginPanelGroup(&TPanelDestroyControlsHistoryGroupClass) != nullptr;
+    for (TRefProp* r : refs)
+        r->setTarget(nullptr);
+    return step;
 }
 
 void TFlexControl::ConnectPropEvents()
@@ -751,6 +779,7 @@ void RegisterFlexControls()
     RegisterFlexControl<TFlexGroup>(QStringLiteral("TFlexGroup"));
     RegisterFlexControl<TFlexClone>(QStringLiteral("TFlexClone"));
     RegisterFlexShapes();
+    RegisterFlexWidgets();
     RegisterFlexLibItem();
 }
 

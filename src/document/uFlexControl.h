@@ -102,6 +102,8 @@ public:
     QString BaseName() const;
     virtual bool IsObjectList() const;
     virtual bool IsWidget() const { return false; }
+    // Opens the editor of the control's main property; true when it closed with OK.
+    virtual bool DblClick() { return false; }
 
     // ---- tree
     TFlexPanel* Owner() const { return FOwner; }
@@ -230,6 +232,9 @@ protected:
     virtual void SetupProperties() {}
     virtual void ControlCreate();
     virtual void ControlDestroy() {}
+    // The reference properties of other controls that name this control and
+    // that its deletion clears; they are cleared in the deletion's undo step.
+    virtual std::vector<TRefProp*> Referrers() const { return {}; }
     virtual void DoNotify(TFlexNotify Notify);
     virtual void PropBeforeChanged(TCustomProp* Prop);
     virtual void PropChanged(TCustomProp* Prop);
@@ -281,6 +286,9 @@ protected:
 private:
     friend class TFlexPanel;
     void ConnectPropEvents();
+    // Clears what names this control or one of its descendants from outside
+    // them; true when an undo step was opened for it and the deletion.
+    bool ReleaseReferrers();
     std::unique_ptr<TFlexControl> Detach();
     void Attach(TFlexControl* AParent, std::unique_ptr<TFlexControl> Self);
     void IdChanged();
@@ -313,3 +321,5 @@ void RegisterFlexControls();
 // Registers the drawing shapes (boxes, ellipses, pictures, texts, curves,
 // connectors, doors); called by RegisterFlexControls.
 void RegisterFlexShapes();
+// Registers the touch widgets; called by RegisterFlexControls.
+void RegisterFlexWidgets();

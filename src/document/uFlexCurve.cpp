@@ -53,35 +53,56 @@ QByteArray WritePathPoints(const TCurvePoints& Points)
     return data;
 }
 
+std::vector<TCurveFigure> CurveFigures(const TCurvePoints& Points)
+{
+    std::vector<TCurveFigure> figures;
+    const int n = int(std::min(Points.Points.size(), Points.Types.size()));
+    int first = 0;
+    while (first < n) {
+        // One figure: up to its end node (or the end of the list).
+        int last = first;
+        while (last + 1 < n && Points.Types[size_t(last)] != ptEndNode && Points.Types[size_t(last)] != ptEndNodeClose)
+            ++last;
+        figures.push_back({first, last, Points.Types[size_t(last)] == ptEndNodeClose});
+        first = last + 1;
+    }
+    return figures;
+}
+
+std::vector<TCurveSegment> CurveSegments(const TCurvePoints& Points, const TCurveFigure& Figure, bool WithClosing)
+{
+    std::vector<TCurveSegment> segments;
+    auto isControl = [&Points](int i) { return Points.Types[size_t(i)] == ptControl; };
+    int from = Figure.First;
+    for (int i = Figure.First + 1; i <= Figure.Last; ++i) {
+        const bool bezier = isControl(i) && i + 2 <= Figure.Last && isControl(i + 1) && !isControl(i + 2);
+        const int to = bezier ? i + 2 : i;
+        segments.push_back({from, to, bezier});
+        from = i = to;
+    }
+    if (WithClosing && Figure.Closed && Figure.Last > Figure.First)
+        segments.push_back({Figure.Last, Figure.First, false});
+    return segments;
+}
+
 QPainterPath CurvePath(const TCurvePoints& Points, const std::function<QPointF(const QPoint&)>& Map, bool ClosedOnly)
 {
     QPainterPath path;
-    const size_t n = std::min(Points.Points.size(), Points.Types.size());
-    size_t first = 0;
-    while (first < n) {
-        // One figure: up to its end node (or the end of the list).
-        size_t last = first;
-        while (last + 1 < n && Points.Types[last] != ptEndNode && Points.Types[last] != ptEndNodeClose)
-            ++last;
-        const bool closed = Points.Types[last] == ptEndNodeClose;
-        if (!ClosedOnly || closed) {
-            QPainterPath figure;
-            figure.moveTo(Map(Points.Points[first]));
-            for (size_t i = first + 1; i <= last; ++i) {
-                const bool bezier = Points.Types[i] == ptControl && i + 2 <= last && Points.Types[i + 1] == ptControl
-                                    && Points.Types[i + 2] != ptControl;
-                if (bezier) {
-                    figure.cubicTo(Map(Points.Points[i]), Map(Points.Points[i + 1]), Map(Points.Points[i + 2]));
-                    i += 2;
-                } else {
-                    figure.lineTo(Map(Points.Points[i]));
-                }
-            }
-            if (closed)
-                figure.closeSubpath();
-            path.addPath(figure);
+    auto at = [&](int i) { return Map(Points.Points[size_t(i)]); };
+    for (const TCurveFigure& f : CurveFigures(Points)) {
+        if (ClosedOnly && !f.Closed)
+            continue;
+        QPainterPath figure;
+        figure.moveTo(at(f.First));
+        for (const TCurveSegment& s : CurveSegments(Points, f)) {
+            if (s.Bezier)
+                figure.cubicTo(at(s.From + 1), at(s.From + 2), at(s.To));
+            else
+                figure.lineTo(at(s.To));
         }
-        first = last + 1;
+        if (f.Closed)
+            figure.closeSubpath();
+        path.addPath(figure);
     }
     return path;
 }
@@ -134,6 +155,33 @@ QPoint TFlexCurve::DocPoint(int Index) const
     return Point(Index) + DocRect().topLeft();
 }
 
+TCurvePoints TFlexCurve::DocPoints() const
+{
+    TCurvePoints points = FPoints;
+    const QPoint origin = DocRect().topLeft();
+    for (QPoint& p : points.Points)
+        p += origin;
+    return points;
+}
+
+void TFlexCurve::SetDocPoints(const TCurvePoints& Points)
+{
+    TCurvePoints points = Points;
+    const QPoint origin = DocRect().topLeft();
+    for (QPoint& p : points.Points)
+        p -= origin;
+    SetPoints(points);
+}
+
+void TFlexCurve::SetEndPoint(int End, const QPoint& DocPoint)
+{
+    if (FPoints.Points.empty())
+        return;
+    TCurvePoints points = DocPoints();
+    (End == 0 ? points.Points.front() : points.Points.back()) = DocPoint;
+    SetDocPoints(points);
+}
+
 void TFlexCurve::SetPoints(const TCurvePoints& Points)
 {
     if (Points.Points.size() != Points.Types.size())
@@ -142,6 +190,8 @@ void TFlexCurve::SetPoints(const TCurvePoints& Points)
     TFlexPanelHistory* history = Owner()->PanelHistory();
     const bool grouped = history && history->BeginPanelGroup(&TPanelPointsHistoryGroupClass);
     try {
+        if (history)
+            history->RecordAction(&TPointsHistoryActionClass, this);
         FPathPointsProp->SetPropValue(QString(), WritePathPoints(Points));
     } catch (...) {
         if (grouped)
@@ -284,23 +334,18 @@ void TFlexCurve::Paint(QPainter& Canvas, const TPaintContext& Context)
     if (SetupOutline(Canvas, FColors.Pen, Context) > 0)
         Canvas.drawPath(CurvePath(FPoints, map));
     // Caps at the two ends of open figures, pointing along their segments.
-    const size_t n = FPoints.Points.size();
-    size_t first = 0;
-    while (first < n) {
-        size_t last = first;
-        while (last + 1 < n && FPoints.Types[last] != ptEndNode && FPoints.Types[last] != ptEndNodeClose)
-            ++last;
-        if (FPoints.Types[last] != ptEndNodeClose && last > first) {
-            size_t next = first + 1;
-            while (next < last && FPoints.Points[next] == FPoints.Points[first])
-                ++next;
-            size_t prev = last - 1;
-            while (prev > first && FPoints.Points[prev] == FPoints.Points[last])
-                --prev;
-            PaintCap(Canvas, Context, FBeginCapProp, map(FPoints.Points[first]), map(FPoints.Points[next]));
-            PaintCap(Canvas, Context, FEndCapProp, map(FPoints.Points[last]), map(FPoints.Points[prev]));
-        }
-        first = last + 1;
+    for (const TCurveFigure& f : CurveFigures(FPoints)) {
+        const size_t first = size_t(f.First), last = size_t(f.Last);
+        if (f.Closed || last == first)
+            continue;
+        size_t next = first + 1;
+        while (next < last && FPoints.Points[next] == FPoints.Points[first])
+            ++next;
+        size_t prev = last - 1;
+        while (prev > first && FPoints.Points[prev] == FPoints.Points[last])
+            --prev;
+        PaintCap(Canvas, Context, FBeginCapProp, map(FPoints.Points[first]), map(FPoints.Points[next]));
+        PaintCap(Canvas, Context, FEndCapProp, map(FPoints.Points[last]), map(FPoints.Points[prev]));
     }
     Canvas.restore();
 }
@@ -353,9 +398,8 @@ bool TFlexCurve::IsPointInside(const QPoint& DocPoint, bool AsFilled, qint32 Ban
 
 void TFlexCurve::Translate(const TTranslateInfo& Info)
 {
-    const QPoint origin = DocRect().topLeft();
-    TCurvePoints points = FPoints;
+    TCurvePoints points = DocPoints();
     for (QPoint& p : points.Points)
-        p = TranslateRect(QRect(p + origin, QSize(0, 0)), Info).topLeft() - origin;
-    SetPoints(points);
+        p = TranslateRect(QRect(p, QSize(0, 0)), Info).topLeft();
+    SetDocPoints(points);
 }

@@ -22,6 +22,28 @@ struct TCurvePoints {
     bool operator==(const TCurvePoints&) const = default;
 };
 
+// One figure of a point list: its first and its last point (the end node,
+// or the list's last point when damaged data lacks one).
+struct TCurveFigure {
+    int First = 0;
+    int Last = 0;
+    bool Closed = false;
+};
+std::vector<TCurveFigure> CurveFigures(const TCurvePoints& Points);
+// A segment of a figure between two of its nodes. A cubic Bezier segment has
+// its two control points right after From. Control points that make no such
+// pair count as nodes, as they are drawn. The closing segment of a closed
+// figure (from its last point to its first) is a straight line and runs
+// from Last to First.
+struct TCurveSegment {
+    int From = 0;
+    int To = 0;
+    bool Bezier = false;
+};
+// The segments in order; WithClosing adds the closing segment of a closed figure.
+std::vector<TCurveSegment> CurveSegments(const TCurvePoints& Points, const TCurveFigure& Figure,
+                                         bool WithClosing = false);
+
 // "PathPoints" data: a 32-bit little-endian count N, N points of X and Y
 // (32 bits each, little-endian), then N type bytes. Reading answers false
 // (Points untouched) unless the length is 9 × N + 4 and every type is known.
@@ -53,9 +75,17 @@ public:
     TPointType PointType(int Index) const { return FPoints.Types.at(size_t(Index)); }
     // A point in document coordinates.
     QPoint DocPoint(int Index) const;
+    // All points in document coordinates, and setting them so (see SetPoints).
+    TCurvePoints DocPoints() const;
+    void SetDocPoints(const TCurvePoints& Points);
+    // Moves the first (End 0) or the last point (End 1) to a document point;
+    // a connector reshapes its path by its reroute mode.
+    virtual void SetEndPoint(int End, const QPoint& DocPoint);
     // Replaces the points (relative to the control; as many types as
     // points, otherwise nothing happens). Outside loading and points
-    // updates the control then fits its points: see FitToPoints.
+    // updates the control then fits its points: see FitToPoints. The points,
+    // their types and the rectangle are one undo step "Change N points"
+    // (or part of the step being recorded).
     void SetPoints(const TCurvePoints& Points);
     // Several point changes, fitted once at the end.
     void BeginPointsUpdate() { ++FPointsUpdate; }

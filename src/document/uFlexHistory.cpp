@@ -1,6 +1,7 @@
 // The undo history of a frame document and its action classes.
 #include "uFlexHistory.h"
 
+#include "uFlexCurve.h"
 #include "uFlexFiler.h"
 #include "uFlexGroup.h"
 #include "uFlexLayer.h"
@@ -272,8 +273,20 @@ TPointsHistoryAction::TPointsHistoryAction(THistory* AOwner, THistoryGroup* APar
 
 void TPointsHistoryAction::ProcessSource(QByteArray& Stream, void* Source, bool DoLoad)
 {
-    // Controls offer no point list yet: their points are their rectangle.
-    processDocRect(Stream, static_cast<TFlexControl*>(Source), DoLoad);
+    // The rectangle, then (for curves) the points and their types as "PathPoints" data.
+    auto* control = static_cast<TFlexControl*>(Source);
+    auto* curve = dynamic_cast<TFlexCurve*>(control);
+    const qsizetype rectSize = 4 * sizeof(qint32);  // as packRect writes it
+    if (!DoLoad) {
+        Stream = packRect(control->DocRect());
+        if (curve)
+            Stream += WritePathPoints(curve->CurvePoints());
+        return;
+    }
+    control->SetDocRect(unpackRect(Stream.left(rectSize)));
+    TCurvePoints points;
+    if (curve && ReadPathPoints(Stream.mid(rectSize), points))
+        curve->SetPoints(points);
 }
 
 // -------------------------------------------------------------------- order

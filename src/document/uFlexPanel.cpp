@@ -7,6 +7,7 @@
 #include "uFlexGroup.h"
 #include "uFlexHistory.h"
 #include "uFlexLayer.h"
+#include "uFlexPointEdit.h"
 #include "uFlexScheme.h"
 #include "uErrors.h"
 
@@ -101,6 +102,7 @@ TFlexPanel::TFlexPanel()
     RegisterFlexControls();
     FPanelHistory = std::make_unique<TFlexPanelHistory>(this);
     FHistory = FPanelHistory.get();
+    FPointEdit = std::make_unique<TFlexPointEdit>(this);
     FSchemes = TFlexControl::Create<TFlexSchemes>(this, nullptr);
     FLayers = TFlexControl::Create<TFlexLayers>(this, nullptr);
     FGrid = TFlexControl::Create<TFlexGrid>(this, nullptr);
@@ -450,6 +452,8 @@ bool TFlexPanel::Select(TFlexControl* Control)
 {
     if (!Control || IsSelected(Control) || !Control->IsSelectable())
         return false;
+    if (FPointEdit->Control() && FPointEdit->Control() != Control)
+        FPointEdit->End();
     FSelList.push_back(Control);
     ControlNotify(Control, fnSelect);
     return true;
@@ -457,6 +461,8 @@ bool TFlexPanel::Select(TFlexControl* Control)
 
 void TFlexPanel::Unselect(TFlexControl* Control)
 {
+    if (Control && FPointEdit->Control() == Control)
+        FPointEdit->End();
     auto it = std::find(FSelList.begin(), FSelList.end(), Control);
     if (it == FSelList.end())
         return;
@@ -572,6 +578,7 @@ void TFlexPanel::UnregisterClone(TFlexClone* Clone) { std::erase(FClones, Clone)
 void TFlexPanel::ForgetControl(TFlexControl* Control)
 {
     std::erase(FSelList, Control);
+    FPointEdit->Forget(Control);
     if (FActiveScheme == Control)
         FActiveScheme = nullptr;
     if (FActiveLayer == Control)

@@ -17,9 +17,21 @@ class TFlexSchemes;
 class TFlexGrid;
 class TFlexGroup;
 class TFlexPanelHistory;
+class TFlexPointEdit;
 struct TGroupRecord;
 
 enum TFlexLoadFunc { lfNew, lfAdd };
+
+// Where the files that object lists name are found: the project folder, the
+// name of its pictures folder, the project's name (its file name without
+// folder and extension) and the "Images" folder of the installation. Fields
+// left empty are taken from the open project and the installation.
+struct TPicturePaths {
+    QString ProjectDir;
+    QString PicturesFolder;
+    QString ProjectName;
+    QString ImagesDir;
+};
 
 // Stored class names: a class is written under its alias and an alias read
 // back as its class. Repeated registrations of a class replace its alias.
@@ -44,6 +56,7 @@ public:
     bool AutoNames = true;
     bool AutoNameNumbs = false;
     bool SaveAsBinary = false;
+    TPicturePaths PicturePaths;
     bool Modified() const { return FModified; }
     void setModified(bool Value) { FModified = Value; }
     qint32 ConnectorsMinGap() const;
@@ -189,6 +202,13 @@ public:
     // Scrolls by a mouse displacement on the axes the view can scroll.
     void Pan(const QPoint& Displacement);
 
+    // ---- point editing of one curve or connector at a time; selecting
+    // another control, or unselecting or deleting this one, ends it.
+    TFlexPointEdit* PointEdit() const { return FPointEdit.get(); }
+    // Starts point editing of a curve or connector (it becomes the selection
+    // alone); false for other controls.
+    bool EditPoints(TFlexControl* Control);
+
     // ---- events
     std::function<void(TFlexControl* Control, TFlexNotify Notify)> OnNotify;
     std::function<void(TFlexControl* Control, TCustomProp* Prop)> OnPropChanged;
@@ -197,6 +217,8 @@ public:
     std::function<void()> OnEndSelectionUpdate;
 
     // ---- called by controls
+    // The panel is going away (its controls with it).
+    bool IsDestroying() const { return FDestroying; }
     void ControlNotify(TFlexControl* Control, TFlexNotify Notify);
     void ControlPropChanged(TFlexControl* Control, TCustomProp* Prop);
     // A layer goes away: its controls are left without a layer.
@@ -237,6 +259,7 @@ private:
     TFlexLayer* FActiveLayer = nullptr;
     TFlexCustomScheme* FActiveScheme = nullptr;
     std::vector<TFlexControl*> FSelList;
+    std::unique_ptr<TFlexPointEdit> FPointEdit;
     std::vector<class TFlexClone*> FClones;
     int FSelectionUpdate = 0;
     int FScale = 100;

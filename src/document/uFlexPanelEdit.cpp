@@ -3,10 +3,12 @@
 // stacking order, cloning, duplicating, rotating, deleting, zooming, panning.
 #include "uFlexPanelEdit.h"
 
+#include "uFlexConnector.h"
 #include "uFlexGroup.h"
 #include "uFlexHistory.h"
 #include "uFlexLayer.h"
 #include "uFlexPanel.h"
+#include "uFlexPointEdit.h"
 #include "uFlexScheme.h"
 
 #include <QScopedValueRollback>
@@ -14,29 +16,6 @@
 #include <cmath>
 
 namespace {
-
-// One undo step of a panel command; a command run inside another one's step joins it.
-class TPanelStep {
-public:
-    TPanelStep(TFlexPanel* Panel, const THistoryActionClass* Class)
-        : FPanel(Panel), FClass(Class), FOpen(Panel->PanelHistory()->BeginPanelGroup(Class) != nullptr)
-    {
-        FPanel->BeginSelectionUpdate();
-    }
-    ~TPanelStep()
-    {
-        if (FOpen)
-            FPanel->PanelHistory()->EndPanelGroup(FClass);
-        FPanel->EndSelectionUpdate();
-    }
-    TPanelStep(const TPanelStep&) = delete;
-    TPanelStep& operator=(const TPanelStep&) = delete;
-
-private:
-    TFlexPanel* FPanel;
-    const THistoryActionClass* FClass;
-    bool FOpen;
-};
 
 qint64 rightOf(const QRect& R) { return qint64(R.left()) + R.width(); }
 qint64 bottomOf(const QRect& R) { return qint64(R.top()) + R.height(); }
@@ -252,6 +231,19 @@ void selectNeighbour(TFlexPanel* Panel, TFlexControl* Frame, bool Backward)
 }
 
 } // namespace
+
+TPanelStep::TPanelStep(TFlexPanel* Panel, const THistoryActionClass* Class)
+    : FPanel(Panel), FClass(Class), FOpen(Panel->PanelHistory()->BeginPanelGroup(Class) != nullptr)
+{
+    FPanel->BeginSelectionUpdate();
+}
+
+TPanelStep::~TPanelStep()
+{
+    if (FOpen)
+        FPanel->PanelHistory()->EndPanelGroup(FClass);
+    FPanel->EndSelectionUpdate();
+}
 
 // ------------------------------------------------------------ free helpers
 
@@ -619,6 +611,13 @@ void TFlexPanel::Pan(const QPoint& Displacement)
                      panAxis(FOrigin.y(), Displacement.y(), FDocHeight, ClientSize.height()));
 }
 
+// ------------------------------------------------------------ point editing
+
+bool TFlexPanel::EditPoints(TFlexControl* Control)
+{
+    return FPointEdit->Start(Control);
+}
+
 // ----------------------------------------------------- the mouse state machine
 
 void TFlexPanelMouse::setToolMode(TFlexToolMode Value)
@@ -654,15 +653,27 @@ void TFlexPanelMouse::endStep()
     FStepOpen = false;
 }
 
+void TFlexPanelMouse::cancelStep()
+{
+    if (FStepOpen)
+        FPanel->PanelHistory()->CancelAction();
+    FStepOpen = false;
+}
+
 void TFlexPanelMouse::MouseDown(const QPoint& Point, Qt::KeyboardModifiers Modifiers)
 {
     FPressScreen = FLastScreen = Point;
     FAnchor = FMouse = docPoint(Point);
+    FContinueEnded = false;
     switch (FToolMode) {
     case ftmSelect:
     case ftmMove:
     case ftmResize:
+    case ftmPointEdit:
         pressSelect(Point, Modifiers);
+        break;
+    case ftmCurveContinue:
+        continueClick(Point);
         break;
     case ftmZoom:
         setToolMode(ftmZooming);
@@ -683,7 +694,10 @@ void TFlexPanelMouse::pressSelect(const QPoint& Point, Qt::KeyboardModifiers Mod
         startCreating();
         return;
     }
-    FResizeCursor = FPanel->SelectedCount() && !shift && !ctrl
+    if (FPanel->PointEdit()->Control() && pressPointEdit(Point, Modifiers))
+        return;
+    // Point editing shows no resize handles.
+    FResizeCursor = FPanel->SelectedCount() && !shift && !ctrl && !FPanel->PointEdit()->Control()
                         ? ResizeCursorAt(FPanel->TransformRect(FPanel->SelRect()), Point)
                         : rcrNone;
     if (FResizeCursor != rcrNone) {
@@ -726,6 +740,13 @@ void TFlexPanelMouse::startCreating()
     }
     FPanel->Select(FCreated);
     FCreatedSized = false;
+    if (auto* curve = dynamic_cast<TFlexCurve*>(FCreated)) {
+        // Lines are drawn from their first point; the last follows the mouse.
+        if (auto* connector = dynamic_cast<TFlexConnector*>(curve))
+            LinkConnectorEnd(connector, 0, FPressScreen);
+        setToolMode(ftmCreating);
+        return;
+    }
     const TCustomProp* width = FCreated->Props()->ByName(QStringLiteral("Width"));
     const TCustomProp* height = FCreated->Props()->ByName(QStringLiteral("Height"));
     if (width->IsReadOnly() && height->IsReadOnly()) {
@@ -759,7 +780,7 @@ void TFlexPanelMouse::MouseMove(const QPoint& Point, Qt::KeyboardModifiers Modif
     FMouse = docPoint(Point);
     if (FToolMode == ftmPanning)
         FPanel->Pan(Point - previous);
-    else if (FToolMode == ftmSelect || FToolMode == ftmMove || FToolMode == ftmResize)
+    else if (FToolMode == ftmSelect || FToolMode == ftmMove || FToolMode == ftmResize || FToolMode == ftmPointEdit)
         hover(Point);
     else
         dragTo(FMouse, Modifiers);
@@ -772,6 +793,10 @@ void TFlexPanelMouse::ModifiersChanged(Qt::KeyboardModifiers Modifiers)
 
 void TFlexPanelMouse::hover(const QPoint& Point)
 {
+    if (FPanel->PointEdit()->Control()) {
+        setToolMode(FPanel->PointEdit()->IsOver(Point) ? ftmPointEdit : ftmSelect);
+        return;
+    }
     if (FPanel->SelectedCount() == 0) {
         setToolMode(ftmSelect);
         return;
@@ -785,14 +810,19 @@ void TFlexPanelMouse::dragTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers)
 {
     if (FToolMode == ftmMoving)
         moveTo(Doc, Modifiers);
+    else if (FToolMode == ftmCreating && dynamic_cast<TFlexCurve*>(FCreated))
+        createdCurveTo(Doc);
     else if (FToolMode == ftmResizing || FToolMode == ftmCreating)
         resizeTo(Doc, Modifiers);
+    else if (FToolMode == ftmPointEditing || FToolMode == ftmCurveMoving)
+        pointsTo(Doc, Modifiers);
+    else if (FToolMode == ftmCurveContinue && stillContinuing())
+        FPanel->PointEdit()->MoveRubber(snapPoint(Doc));
 }
 
-void TFlexPanelMouse::moveTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers)
+QPoint TFlexPanelMouse::dragTarget(const QPoint& Doc, Qt::KeyboardModifiers Modifiers, const QRect& Moved) const
 {
-    const QPoint delta = FPanel->DoSnapToGrid(FPanel->SelRect(), Doc - FLastMoved);
-    QPoint target = FLastMoved + delta;
+    QPoint target = FLastMoved + FPanel->DoSnapToGrid(Moved, Doc - FLastMoved);
     if (Modifiers.testFlag(Qt::ControlModifier)) {
         const QPoint total = Doc - FMoveStart;
         if (std::abs(total.x()) < std::abs(total.y()))
@@ -800,6 +830,18 @@ void TFlexPanelMouse::moveTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers)
         else
             target.setY(FMoveStart.y());
     }
+    return target;
+}
+
+// A point snaps as an empty rectangle: every enabled edge is the point.
+QPoint TFlexPanelMouse::snapPoint(const QPoint& Doc) const
+{
+    return Doc + FPanel->DoSnapToGrid(QRect(Doc, QSize(0, 0)), QPoint());
+}
+
+void TFlexPanelMouse::moveTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers)
+{
+    const QPoint target = dragTarget(Doc, Modifiers, FPanel->SelRect());
     const QPoint shift = target - FLastMoved;
     FPanel->MoveSelected(shift.x(), shift.y());
     FLastMoved = target;
@@ -833,11 +875,21 @@ void TFlexPanelMouse::MouseUp(const QPoint& Point, Qt::KeyboardModifiers Modifie
     case ftmSelecting:
         FPanel->SelectInRect(MarqueeRect());
         break;
+    case ftmPointSelecting:
+        FPanel->PointEdit()->SelectPointsInRect(MarqueeRect());
+        break;
     case ftmZooming:
         finishZoom(Point);
         break;
     case ftmCreating:
-        finishCreating();
+        finishCreating(Point);
+        break;
+    case ftmPointEditing:
+    case ftmCurveMoving:
+        FPanel->PointEdit()->EndDrag(Point);
+        endStep();
+        break;
+    case ftmCurveContinue:
         break;
     default:
         endStep();
@@ -846,7 +898,9 @@ void TFlexPanelMouse::MouseUp(const QPoint& Point, Qt::KeyboardModifiers Modifie
     FCreated = nullptr;
     FSaved.clear();
     FResizeCursor = rcrNone;
-    setToolMode(DefaultToolMode);
+    // Continuing a curve goes on from click to click.
+    if (FToolMode != ftmCurveContinue)
+        setToolMode(DefaultToolMode);
 }
 
 void TFlexPanelMouse::finishZoom(const QPoint& Point)
@@ -864,19 +918,215 @@ void TFlexPanelMouse::finishZoom(const QPoint& Point)
     }
 }
 
-void TFlexPanelMouse::finishCreating()
+void TFlexPanelMouse::finishCreating(const QPoint& Point)
 {
-    const QRect r = FPanel->TransformRect(FCreated->DocRect());
-    if (!FCreatedSized || (r.width() > 2 && r.height() > 2)) {
-        endStep();
+    if (dynamic_cast<TFlexCurve*>(FCreated)) {
+        finishCreatedCurve(Point);
         return;
     }
-    // Too small to be meant: the control and its step vanish.
+    const QRect r = FPanel->TransformRect(FCreated->DocRect());
+    if (!FCreatedSized || (r.width() > 2 && r.height() > 2))
+        endStep();
+    else
+        dropCreated();  // too small to be meant
+}
+
+void TFlexPanelMouse::dropCreated()
+{
     {
         TNoRecording off(FPanel->History());
         FCreated->Free();
     }
-    if (FStepOpen)
-        FPanel->PanelHistory()->CancelAction();
-    FStepOpen = false;
+    FCreated = nullptr;
+    cancelStep();
+}
+
+// ------------------------------------------------ the mouse in point editing
+
+bool TFlexPanelMouse::pressPointEdit(const QPoint& Point, Qt::KeyboardModifiers Modifiers)
+{
+    TFlexPointEdit* edit = FPanel->PointEdit();
+    const bool shift = Modifiers.testFlag(Qt::ShiftModifier);
+    if (!Modifiers.testFlag(Qt::ControlModifier)) {
+        const int index = edit->PointAt(Point);
+        TCurveSegment segment;
+        if (index >= 0 && shift) {
+            edit->TogglePoint(index);
+            return true;
+        }
+        if (index >= 0) {
+            if (!edit->IsPointSelected(index))
+                edit->SelectOnlyPoint(index);
+            edit->BeginPointDrag(index);
+            startPointDrag(ftmPointEditing);
+            return true;
+        }
+        if (!shift && edit->SegmentAt(Point, segment)) {
+            edit->BeginSegmentDrag(segment);
+            startPointDrag(ftmCurveMoving);
+            return true;
+        }
+        // On a control the press selects and moves as usual (a plain press on
+        // the edited control's area moves it); Shift on the edited control
+        // draws a marquee over its points.
+        const TFlexControl* hit = FPanel->FindControlAtPoint(Point.x(), Point.y());
+        if (hit && !(shift && hit == edit->Control()))
+            return false;
+    }
+    if (!shift)
+        edit->UnselectAllPoints();
+    setToolMode(ftmPointSelecting);
+    return true;
+}
+
+void TFlexPanelMouse::startPointDrag(TFlexToolMode Mode)
+{
+    beginStep(&TPanelPointsHistoryGroupClass);
+    FMoveStart = FLastMoved = FAnchor;
+    setToolMode(Mode);
+}
+
+void TFlexPanelMouse::pointsTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers)
+{
+    TFlexPointEdit* edit = FPanel->PointEdit();
+    const QRect anchor(edit->DragAnchor() + (FLastMoved - FMoveStart), QSize(0, 0));
+    FLastMoved = dragTarget(Doc, Modifiers, anchor);
+    edit->DragBy(FLastMoved - FMoveStart);
+}
+
+void TFlexPanelMouse::createdCurveTo(const QPoint& Doc)
+{
+    // A click that has not moved leaves the line to be continued by clicks.
+    if (!FCreatedSized && Doc == FAnchor)
+        return;
+    static_cast<TFlexCurve*>(FCreated)->SetEndPoint(1, snapPoint(Doc));
+    FCreatedSized = true;
+}
+
+void TFlexPanelMouse::finishCreatedCurve(const QPoint& Point)
+{
+    auto* curve = static_cast<TFlexCurve*>(FCreated);
+    auto* connector = dynamic_cast<TFlexConnector*>(curve);
+    if (!FCreatedSized) {
+        // A click: a line goes on by clicks; a connector needs a drag.
+        if (!connector && FPanel->EditPoints(curve)) {
+            FContinueCreated = true;
+            startContinue(true);
+        } else {
+            dropCreated();
+        }
+        return;
+    }
+    if (connector)
+        LinkConnectorEnd(connector, 1, Point);
+    const QPoint first = curve->DocPoint(0), last = curve->DocPoint(curve->PointCount() - 1);
+    const QPoint length = FPanel->TransformPoint(last.x(), last.y()) - FPanel->TransformPoint(first.x(), first.y());
+    if (std::abs(length.x()) > 2 || std::abs(length.y()) > 2)
+        endStep();
+    else
+        dropCreated();  // too short to be meant
+}
+
+void TFlexPanelMouse::startContinue(bool LastIsRubber)
+{
+    // A new curve continues within its creation step.
+    if (!FContinueCreated)
+        beginStep(&TPanelPointsHistoryGroupClass);
+    if (!FPanel->PointEdit()->BeginContinue(LastIsRubber)) {
+        cancelStep();
+        return;
+    }
+    setToolMode(ftmCurveContinue);
+    FPanel->PointEdit()->MoveRubber(snapPoint(FMouse));
+}
+
+// Point editing may have ended meanwhile (another control was selected):
+// then so does continuing, keeping what was added.
+bool TFlexPanelMouse::stillContinuing()
+{
+    if (FPanel->PointEdit()->IsContinuing())
+        return true;
+    endStep();
+    FContinueCreated = false;
+    setToolMode(DefaultToolMode);
+    return false;
+}
+
+void TFlexPanelMouse::continueClick(const QPoint& Point)
+{
+    if (!stillContinuing())
+        return;
+    if (FPanel->PointEdit()->IsOnLastFixedPoint(Point)) {
+        finishContinue();
+        FContinueEnded = true;
+        return;
+    }
+    FPanel->PointEdit()->MoveRubber(snapPoint(FAnchor));
+    FPanel->PointEdit()->FixRubber();
+}
+
+void TFlexPanelMouse::finishContinue()
+{
+    TFlexPointEdit* edit = FPanel->PointEdit();
+    TFlexCurve* curve = edit->Control();
+    const bool changed = edit->EndContinue();
+    if (FContinueCreated && curve && curve->PointCount() < 2) {
+        FCreated = curve;
+        dropCreated();
+    } else if (changed || FContinueCreated) {
+        endStep();
+    } else {
+        cancelStep();  // nothing was added
+    }
+    FContinueCreated = false;
+    setToolMode(DefaultToolMode);
+}
+
+void TFlexPanelMouse::MouseDoubleClick(const QPoint& Point, Qt::KeyboardModifiers Modifiers)
+{
+    (void)Modifiers;
+    if (FToolMode == ftmCurveContinue) {
+        if (stillContinuing())
+            finishContinue();
+        return;
+    }
+    // The press before this double click ended continuing.
+    if (FContinueEnded || (FToolMode != DefaultToolMode && FToolMode != ftmPointEdit))
+        return;
+    TFlexPointEdit* edit = FPanel->PointEdit();
+    if (!edit->Control()) {
+        FPanel->EditPoints(FPanel->FindControlAtPoint(Point.x(), Point.y()));
+        return;
+    }
+    FMouse = docPoint(Point);
+    TCurveSegment segment;
+    const int index = edit->PointAt(Point);
+    if (index >= 0 && index == edit->Control()->PointCount() - 1)
+        startContinue(false);
+    else if (index < 0 && edit->SegmentAt(Point, segment))
+        edit->InsertPoint(FMouse);
+}
+
+bool TFlexPanelMouse::KeyDown(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    (void)Modifiers;
+    TFlexPointEdit* edit = FPanel->PointEdit();
+    if (Key == Qt::Key_Escape && FToolMode == ftmCurveContinue) {
+        if (stillContinuing())
+            finishContinue();
+        return true;
+    }
+    const bool idle = FToolMode == DefaultToolMode || FToolMode == ftmPointEdit;
+    if (!edit->Control() || !idle)
+        return false;
+    if (Key == Qt::Key_Escape) {
+        edit->End();
+        return true;
+    }
+    if (Key == Qt::Key_Delete && edit->SelectedCount() > 0) {
+        // Deleting too much deletes nothing; the control stays either way.
+        edit->DeleteSelectedPoints();
+        return true;
+    }
+    return false;
 }

@@ -27,6 +27,21 @@ enum TResizeCursor {
     rcrNone, rcrTopLeft, rcrTop, rcrTopRight, rcrLeft, rcrRight, rcrBottomLeft, rcrBottom, rcrBottomRight
 };
 
+// One undo step of a panel command, open while it lives, inside one
+// selection update; a command run inside another one's step joins it.
+class TPanelStep {
+public:
+    TPanelStep(TFlexPanel* Panel, const THistoryActionClass* Class);
+    ~TPanelStep();
+    TPanelStep(const TPanelStep&) = delete;
+    TPanelStep& operator=(const TPanelStep&) = delete;
+
+private:
+    TFlexPanel* FPanel;
+    const THistoryActionClass* FClass;
+    bool FOpen;
+};
+
 // The nearest grid line to C for offset O and step S (S >= 1), halves going
 // to the even multiple of the step.
 qint64 NearestGridLine(qint64 C, qint64 O, qint64 S);
@@ -61,6 +76,17 @@ qint32 RandomDuplicateShift(qint32 Shift, double R);
 
 // The mouse handling of a panel. Points are screen pixels of the view; every
 // finished drag is one undo step of the panel.
+//
+// Point editing (see TFlexPointEdit) starts with a double click on a curve or
+// connector, or with TFlexPanel::EditPoints. Then a press on a point selects
+// it (Shift toggles it) and drags the selected points (ftmPointEditing), a
+// press on a segment drags its two nodes (ftmCurveMoving), a press elsewhere
+// draws a marquee over points (ftmPointSelecting); a press on another control
+// selects it as usual, which ends point editing. A double click on a segment
+// inserts a point; a double click on the last point of an open curve continues
+// it (ftmCurveContinue): every click adds a point, a click on the last point,
+// a double click or Escape ends. Clicking with the line tool without dragging
+// continues the new line the same way.
 class TFlexPanelMouse {
 public:
     explicit TFlexPanelMouse(TFlexPanel* APanel) : FPanel(APanel) {}
@@ -77,8 +103,12 @@ public:
     void MouseDown(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
     void MouseMove(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
     void MouseUp(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
+    void MouseDoubleClick(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
     // Shift, Ctrl or Alt changed: the drag is re-evaluated at the last point.
     void ModifiersChanged(Qt::KeyboardModifiers Modifiers);
+    // Escape ends continuing a curve, else point editing; Delete deletes the
+    // selected points in point editing. True when the key was used.
+    bool KeyDown(int Key, Qt::KeyboardModifiers Modifiers);
 
     // The marquee while selecting or zooming (document units).
     QRect MarqueeRect() const;
@@ -93,11 +123,27 @@ private:
     void hover(const QPoint& Point);
     void dragTo(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
     void moveTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers);
+    // Where a drag of Moved (document units) reaches for the mouse at Doc:
+    // snapped to the grid, with Ctrl on one axis.
+    QPoint dragTarget(const QPoint& Doc, Qt::KeyboardModifiers Modifiers, const QRect& Moved) const;
+    QPoint snapPoint(const QPoint& Doc) const;
+    bool pressPointEdit(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
+    void startPointDrag(TFlexToolMode Mode);
+    void pointsTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers);
+    void createdCurveTo(const QPoint& Doc);
+    void finishCreatedCurve(const QPoint& Point);
+    void startContinue(bool LastIsRubber);
+    bool stillContinuing();
+    void continueClick(const QPoint& Point);
+    void finishContinue();
     void resizeTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers);
     void finishZoom(const QPoint& Point);
-    void finishCreating();
+    void finishCreating(const QPoint& Point);
+    // The new control and its step vanish.
+    void dropCreated();
     void beginStep(const THistoryActionClass* Class);
     void endStep();
+    void cancelStep();
 
     TFlexPanel* FPanel;
     TFlexToolMode FToolMode = ftmSelect;
@@ -112,6 +158,8 @@ private:
     std::vector<std::pair<TFlexControl*, QRect>> FSaved;
     TFlexControl* FCreated = nullptr;
     bool FCreatedSized = false;
+    bool FContinueCreated = false;  // continuing a curve just created: one step
+    bool FContinueEnded = false;    // the last press ended continuing
     const THistoryActionClass* FStepClass = nullptr;
     bool FStepOpen = false;
 };

@@ -1,26 +1,17 @@
 #pragma once
-// Small control classes standing in for the widgets in document tests, and a
-// panel with a new document.
+// The registered classes of document tests, a panel with a new document and
+// the document's file bytes.
 #include "uFlexGrid.h"
 #include "uFlexGroup.h"
 #include "uFlexLayer.h"
+#include "uFlexObjectList.h"
 #include "uFlexPanel.h"
 #include "uFlexScheme.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
-
-class TTestCheckBoxWidget : public TFlexControl {
-    FLEX_CONTROL_CLASS(TFlexCheckBoxWidget)
-public:
-    using TFlexControl::TFlexControl;
-};
-
-class TTestObjectList : public TFlexControl {
-    FLEX_CONTROL_CLASS(TFlexObjectList)
-public:
-    using TFlexControl::TFlexControl;
-};
 
 // The document as its file would hold it.
 inline QByteArray SaveBytes(TFlexPanel& panel)
@@ -40,12 +31,20 @@ inline void LoadBytes(TFlexPanel& panel, const QByteArray& bytes)
     panel.LoadFromStream(&buffer);
 }
 
+// A control painted at 100 % on a white 200 x 200 pixel image.
+inline QImage PaintControl(TFlexControl* Control)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Control->Paint(painter, TPaintContext());
+    return image;
+}
+
 inline void RegisterTestControls()
 {
     RegisterStoredClassNames();
     RegisterFlexControls();
-    RegisterFlexControl<TTestCheckBoxWidget>(QStringLiteral("TFlexCheckBoxWidget"));
-    RegisterFlexControl<TTestObjectList>(QStringLiteral("TFlexObjectList"));
 }
 
 class PanelTest : public ::testing::Test {

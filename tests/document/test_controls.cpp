@@ -392,7 +392,7 @@ TEST_F(PanelTest, ExactlyOneFrameIsTheDefault)
 TEST_F(PanelTest, DefaultFrameRefObjectGoesToEveryFrame)
 {
     TFlexScheme* second = addFrame();
-    TFlexControl* list = TFlexControl::Create<TTestObjectList>(&panel, frame(), layer());
+    TFlexControl* list = TFlexControl::Create<TFlexObjectList>(&panel, frame(), layer());
     frame()->setRefObject(list);
     EXPECT_EQ(second->RefObject(), list);
     EXPECT_TRUE(second->UsesDefaultBackground());

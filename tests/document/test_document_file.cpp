@@ -92,7 +92,7 @@ TEST_F(DocumentFile, GrammarOfTheSavedDocument)
 
 TEST_F(DocumentFile, ObjectListsAreSavedAfterTheOtherChildren)
 {
-    TFlexControl* list = TFlexControl::Create<TTestObjectList>(&panel, frame(), layer());
+    TFlexControl* list = TFlexControl::Create<TFlexObjectList>(&panel, frame(), layer());
     TFlexControl* a = create();
     TFlexControl* b = create();
     a->setName("A");
