@@ -1,0 +1,103 @@
+#pragma once
+// The leaves of the ladder tree: contacts, coils, jumps, the rails of a rung
+// and comments. Each takes one grid cell.
+#include "uLadderNode.h"
+
+// Contact kinds: 0 normally open, 1 normally closed, 2 rising edge, 3 falling edge.
+class TLadderContact : public TLadderNode {
+public:
+    static constexpr int KindCount = 4;
+    qint32 ContactType = 0;
+
+    void ToggleType() { ContactType = (ContactType + 1) % KindCount; }
+    bool KeyPress(QChar Key) override;
+    std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderContact>(); }
+    std::unique_ptr<TLadderNode> Clone() const override;
+    QString getXMLType() const override { return QStringLiteral("Contact"); }
+    void WriteData(TLadderWriter& AWriter) const override;
+    void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
+    bool IsRungElement() const override { return true; }
+};
+
+// Base of the outputs.
+class TLadderOut : public TLadderNode {
+public:
+    bool IsRungElement() const override { return true; }
+};
+
+// Coil kinds: 0 output, 1 negated output, 2 set, 3 reset, 4 positive pulse, 5 negative pulse.
+class TLadderCoil : public TLadderOut {
+public:
+    static constexpr int KindCount = 6;
+    qint32 CoilType = 0;
+
+    void ToggleType() { CoilType = (CoilType + 1) % KindCount; }
+    bool KeyPress(QChar Key) override;
+    bool ContainOut() const override { return true; }
+    std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderCoil>(); }
+    std::unique_ptr<TLadderNode> Clone() const override;
+    QString getXMLType() const override { return QStringLiteral("Coil"); }
+    void WriteData(TLadderWriter& AWriter) const override;
+    void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
+};
+
+// A jump to the rung that carries JumpLabel.
+class TLadderJump : public TLadderOut {
+public:
+    QString JumpLabel;
+
+    std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderJump>(); }
+    // The copy jumps to the same label.
+    std::unique_ptr<TLadderNode> Clone() const override;
+    QString getXMLType() const override { return QStringLiteral("Jump"); }
+    void WriteData(TLadderWriter& AWriter) const override;
+    void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
+};
+
+// The left rail of a rung; carries the rung's label. A copy has no label.
+class TLadderRungHead : public TLadderNode {
+public:
+    QString RungLabel;
+
+    // Index of the head's rung in the program, or -1.
+    int RungIndex() const;
+    std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderRungHead>(); }
+    QString getXMLType() const override { return QStringLiteral("Head"); }
+    void WriteData(TLadderWriter& AWriter) const override;
+    void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
+    bool IsRungPart() const override { return true; }
+};
+
+// The right rail of a rung.
+class TLadderRungTail : public TLadderNode {
+public:
+    std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderRungTail>(); }
+    QString getXMLType() const override { return QStringLiteral("Tail"); }
+    void WriteData(TLadderWriter& AWriter) const override;
+    bool IsRungPart() const override { return true; }
+};
+
+// A comment line between rungs.
+class TLadderComment : public TLadderNode {
+public:
+    QString CommentString;
+
+    static std::unique_ptr<TLadderComment> CreateWithString(const QString& AText);
+    std::unique_ptr<TLadderComment> CloneComment() const { return CreateWithString(CommentString); }
+    std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderComment>(); }
+    std::unique_ptr<TLadderNode> Clone() const override { return CloneComment(); }
+    QString getXMLType() const override { return QStringLiteral("Comment"); }
+    void WriteData(TLadderWriter& AWriter) const override;
+    void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
+    bool IsLadderEntry() const override { return true; }
+};
+
+// An attribute value as the ladder writer writes it: "&", "<", ">", the
+// double quote and the apostrophe escaped, and tabs and line breaks as
+// character references (read back, they would otherwise become blanks).
+QString LadderEscape(const QString& text);
+
+// Attribute texts of a variable as the Contact and Pin elements carry them:
+// VarType, then Default (constants) or VarName, both for a project tag of
+// type Const; nothing without a variable.
+QStringList LadderVarAttributes(const PLadderVar& AVar);

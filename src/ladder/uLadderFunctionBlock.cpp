@@ -1,0 +1,133 @@
+#include "uLadderFunctionBlock.h"
+
+#include "uFormat.h"
+#include "uLadderComp.h"
+#include "uXML.h"
+
+#include <algorithm>
+
+// ---- pins ------------------------------------------------------------------------
+
+std::unique_ptr<TLadderPin> TLadderPin::Clone() const
+{
+    return std::make_unique<TLadderPin>(FPinName, FPinVar ? FPinVar->Clone() : nullptr);
+}
+
+TLadderPin* TLadderPinList::Items(int ASlot) const
+{
+    return ASlot >= 0 && ASlot < Count() ? FList[size_t(ASlot)].get() : nullptr;
+}
+
+void TLadderPinList::Put(int ASlot, std::unique_ptr<TLadderPin> APin)
+{
+    if (ASlot < 0)
+        return;
+    if (ASlot >= Count())
+        FList.resize(size_t(ASlot) + 1);
+    FList[size_t(ASlot)] = std::move(APin);
+}
+
+void TLadderPinList::Assign(const TLadderPinList& ASource)
+{
+    FList.clear();
+    for (int slot = 0; slot < ASource.Count(); ++slot)
+        Put(slot, ASource.Items(slot) ? ASource.Items(slot)->Clone() : nullptr);
+}
+
+// ---- TLadderFunctionBlock --------------------------------------------------------
+
+int TLadderFunctionBlock::PinSlotCount() const { return std::max(0, Cols - 2) * std::max(0, Rows) * 2; }
+
+QPoint TLadderFunctionBlock::PinCell(int ASlot) const
+{
+    if (ASlot < Rows)
+        return QPoint(Position.x(), Position.y() + ASlot);
+    return QPoint(Position.x() + Cols - 1, Position.y() + ASlot - Rows);
+}
+
+std::unique_ptr<TLadderNode> TLadderFunctionBlock::Clone() const
+{
+    auto block = std::make_unique<TLadderFunctionBlock>();
+    block->Cols = Cols;
+    block->Rows = Rows;
+    block->DisplayName = DisplayName;
+    block->Category = Category;
+    block->FunctionName = FunctionName;
+    block->ScanIO = ScanIO;
+    block->PinList.Assign(PinList);
+    return block;
+}
+
+void TLadderFunctionBlock::WriteData(TLadderWriter& AWriter) const
+{
+    const QString name = LadderEscape(FunctionName), category = LadderEscape(Category), display = LadderEscape(DisplayName);
+    if (ScanIO)
+        AWriter.writeln(QStringLiteral("<%s Name=\"%s\" Category=\"%s\" Type=\"ScanIO\" DisplayName=\"%s\" Rows=\"%d\">"),
+                        XMLType(), name, category, display, Rows);
+    else
+        AWriter.writeln(QStringLiteral("<%s Name=\"%s\" Category=\"%s\" DisplayName=\"%s\" Rows=\"%d\">"), XMLType(),
+                        name, category, display, Rows);
+    AWriter.Tab();
+    for (int slot = 0; slot < PinSlotCount(); ++slot) {
+        const TLadderPin* pin = PinList.Items(slot);
+        if (!pin)
+            continue;
+        QStringList attributes{Fmt(QStringLiteral("NO=\"%d\""), slot),
+                               Fmt(QStringLiteral("Name=\"%s\""), LadderEscape(pin->PinName()))};
+        attributes += LadderVarAttributes(pin->PinVar());
+        AWriter.writeln(QStringLiteral("<%s %s />"), QStringLiteral("Pin"), attributes.join(QLatin1Char(' ')));
+    }
+    AWriter.untab();
+    AWriter.writeln(QStringLiteral("</%s>"), XMLType());
+}
+
+void TLadderFunctionBlock::ReadData(const TXMLNode& ANode, TLadderReader& AReader)
+{
+    FunctionName = ANode.attr(QStringLiteral("Name"));
+    Category = ANode.attr(QStringLiteral("Category"));
+    DisplayName = ANode.attr(QStringLiteral("DisplayName"));
+    Rows = AReader.ReadInt(ANode, QStringLiteral("Rows"), 0, MaxRows);
+    ScanIO = ANode.attr(QStringLiteral("Type")) == QLatin1String("ScanIO");
+    PinList.Clear();
+    for (int i = 0; i < ANode.Count(); ++i) {
+        const TXMLNode pin = ANode.child(i);
+        if (!pin.is(QStringLiteral("Pin")))
+            AReader.Fail(pin, Fmt(QStringLiteral("<%s> is not allowed in <%s>."), pin.tagName(), ANode.tagName()));
+        if (PinSlotCount() == 0)
+            AReader.Fail(pin, QStringLiteral("A function block without rows has no pin slots."));
+        const int slot = AReader.ReadInt(pin, QStringLiteral("NO"), 0, PinSlotCount() - 1);
+        AReader.ExpectNoChildren(pin);
+        PinList.Put(slot, std::make_unique<TLadderPin>(pin.attr(QStringLiteral("Name")), AReader.ReadVar(pin)));
+    }
+}
+
+QString TLadderFunctionBlock::CellVarName(int ACol, int ARow) const
+{
+    if (!PtInNode(QPoint(ACol, ARow)))
+        return QString();
+    const int col = ACol - Position.x(), row = ARow - Position.y();
+    const TLadderPin* pin = nullptr;
+    if (col == 0)
+        pin = InputPin(row);
+    else if (col == Cols - 1)
+        pin = OutputPin(row);
+    else
+        return DisplayName + QStringLiteral(" [") + FunctionName + QLatin1Char(']');
+    return pin ? LadderVarCellName(pin->PinVar()) : QString();
+}
+
+int TLadderFunctionBlock::VarNameMaxLen() const
+{
+    int most = 0;
+    for (int slot = 0; slot < PinList.Count(); ++slot)
+        if (const TLadderPin* pin = PinList.Items(slot); pin && pin->PinVar())
+            most = std::max(most, int(pin->PinVar()->IOName().size()));
+    return most;
+}
+
+void TLadderFunctionBlock::SearchTag(const QString& sName, TFindOptions Options, QList<QPoint>& AHits) const
+{
+    for (int slot = 0; slot < std::min(PinList.Count(), PinSlotCount()); ++slot)
+        if (const TLadderPin* pin = PinList.Items(slot); pin && LadderVarMatches(pin->PinVar(), sName, Options))
+            AHits.append(PinCell(slot));
+}
