@@ -15,7 +15,7 @@ const char* const Tags =
     "  <Devices>\r\n"
     "    <Device Name=\"Q-1\" Connection=\"TCP_1\" Series=\"QGX_series\" Model=\"QGX-L16\" NetID=\"1\" Timeout=\"200\" ScanTime=\"100\" WriteAOM=\"0\">\r\n"
     "      <IO Type=\"AI\" Name=\"Q1_AI0\" DST=\"2\" RawName=\"AI0\" Force=\"1\" Binding=\"Level\" />\r\n"
-    "      <IO Type=\"Virtual\" Name=\"Q1_ERROR\" Default=\"1\" RawName=\"ERROR\" Const=\"1\" />\r\n"
+    "      <IO Type=\"Virtual\" Name=\"Q1_ENABLE_AI\" Default=\"1\" RawName=\"ENABLE_AI\" Const=\"1\" />\r\n"
     "    </Device>\r\n"
     "    <Device Name=\"qgx-2\" Connection=\"RS485\" Series=\"qgx_series\" Model=\"QGX-L16\" NetID=\"2\" Timeout=\"200\" ScanTime=\"100\" WriteAOM=\"0\">\r\n"
     "      <IO Type=\"DO\" Name=\"Pump\" RawName=\"DO0\" />\r\n"
@@ -40,11 +40,12 @@ TEST_F(RenderTest, DictionaryOfEveryTagKind)
     EXPECT_EQ(text("_dict.c"), "#include \"velmaris.h\"\r\n"
                                "\r\n"
                                "HVAR Q1_AI0 = {0, 0, 2, 0, 0, 0, 1, 0, 0};\r\n"
-                               "HVAR Q_1_ENABLE_AI = {0, 0, 0, 0, 0, 2, 0, 0, 0};\r\n"
                                "HVAR Q_1_ENABLE_DEVICE = {0, 0, 0, 0, 0, 2, 0, 0, 0};\r\n"
+                               "HVAR Q_1_ERROR = {1, 0, 0, 0, 0, 2, 0, 0, 0};\r\n"
                                "HVAR Pump = {0, 0, 0, 0, 0, 0, 0, 0, 0};\r\n"
                                "HVAR qgx_2_ENABLE_DO = {0, 0, 0, 0, 0, 2, 0, 0, 0};\r\n"
                                "HVAR qgx_2_ENABLE_DEVICE = {0, 0, 0, 0, 0, 2, 0, 0, 0};\r\n"
+                               "HVAR qgx_2_ERROR = {1, 0, 0, 0, 0, 2, 0, 0, 0};\r\n"
                                "HVAR Level = {-5, 0, 0, 0, 0, 2, 0, 0, 0};\r\n"
                                "HVAR Limit = {7, 0, 0, 0, 0, 0, 0, 0, 0};\r\n"
                                "HVAR hPort = {0, 0, 0, 0, 0, 0, 0, 0, 0};\r\n"
@@ -52,16 +53,17 @@ TEST_F(RenderTest, DictionaryOfEveryTagKind)
                                "\r\n"
                                "const PVAR __var_table[]={\r\n"
                                "  &Q1_AI0,\r\n"
-                               "  &Q_1_ENABLE_AI,\r\n"
                                "  &Q_1_ENABLE_DEVICE,\r\n"
+                               "  &Q_1_ERROR,\r\n"
                                "  &Pump,\r\n"
                                "  &qgx_2_ENABLE_DO,\r\n"
                                "  &qgx_2_ENABLE_DEVICE,\r\n"
+                               "  &qgx_2_ERROR,\r\n"
                                "  &Level,\r\n"
                                "  &Copy,\r\n"
                                "};\r\n"
                                "\r\n"
-                               "int __var_count() { return 8; }\r\n"
+                               "int __var_count() { return 9; }\r\n"
                                "\r\n"
                                "void passDataThruBindingOnChange()\r\n"
                                "{\r\n"
@@ -77,18 +79,18 @@ TEST_F(RenderTest, DictionaryOfEveryTagKind)
                                "#define __DICT_H\r\n"
                                "\r\n"
                                "#undef Q1_AI0\r\nextern HVAR Q1_AI0;\r\n"
-                               "#undef Q_1_ENABLE_AI\r\nextern HVAR Q_1_ENABLE_AI;\r\n"
                                "#undef Q_1_ENABLE_DEVICE\r\nextern HVAR Q_1_ENABLE_DEVICE;\r\n"
+                               "#undef Q_1_ERROR\r\nextern HVAR Q_1_ERROR;\r\n"
                                "#undef Pump\r\nextern HVAR Pump;\r\n"
                                "#undef qgx_2_ENABLE_DO\r\nextern HVAR qgx_2_ENABLE_DO;\r\n"
                                "#undef qgx_2_ENABLE_DEVICE\r\nextern HVAR qgx_2_ENABLE_DEVICE;\r\n"
+                               "#undef qgx_2_ERROR\r\nextern HVAR qgx_2_ERROR;\r\n"
                                "#undef Level\r\nextern HVAR Level;\r\n"
                                "#undef Limit\r\nextern HVAR Limit;\r\n"
                                "#undef hPort\r\nextern HVAR hPort;\r\n"
                                "#undef Copy\r\nextern HVAR Copy;\r\n"
                                "\r\n"
-                               "#define Q1_ERROR 1\r\n"
-                               "#define qgx_2_ERROR 1\r\n"
+                               "#define Q1_ENABLE_AI 1\r\n"
                                "#define MaxLevel 950\r\n"
                                "\r\n"
                                "#undef TCP_1\r\nextern HANDLE TCP_1;\r\n"
@@ -107,12 +109,13 @@ TEST_F(RenderTest, DictionaryRecordsOfTheSmallerCpuHaveSevenFields)
     openProject(Tags);
     profileIni().WriteString("System", "BIX", "0");  // not of the earlier generation either: CPU type 3
     render();
-    EXPECT_EQ(lines("_dict.c").mid(2, 10), QStringList({"HVAR Q1_AI0 = {0, 0, 0, 0, 0, 0, 0};",
-                                                       "HVAR Q_1_ENABLE_AI = {0, 0, 0, 0, 0, 2, 0};",
+    EXPECT_EQ(lines("_dict.c").mid(2, 11), QStringList({"HVAR Q1_AI0 = {0, 0, 0, 0, 0, 0, 0};",
                                                        "HVAR Q_1_ENABLE_DEVICE = {0, 0, 0, 0, 0, 2, 0};",
+                                                       "HVAR Q_1_ERROR = {1, 0, 0, 0, 0, 2, 0};",
                                                        "HVAR Pump = {0, 0, 0, 0, 0, 0, 0};",
                                                        "HVAR qgx_2_ENABLE_DO = {0, 0, 0, 0, 0, 2, 0};",
                                                        "HVAR qgx_2_ENABLE_DEVICE = {0, 0, 0, 0, 0, 2, 0};",
+                                                       "HVAR qgx_2_ERROR = {1, 0, 0, 0, 0, 2, 0};",
                                                        "HVAR Level = {-5, 0, 0, 0, 0, 2, 0};",
                                                        "HVAR Limit = {7, 0, 0, 0, 0, 0, 0};",
                                                        "HVAR hPort = {0, 0, 0, 0, 0, 0, 0};",
