@@ -1,9 +1,8 @@
 /* Handler functions of the Demo project. */
+#include "velmaris.h"
 #include "handlers.h"
-
-extern int BatchCount;
 
 void CountBatch(void)
 {
-  BatchCount++;
+  VAR_SET(BatchCount, VAR_VALUE(BatchCount) + 1);
 }

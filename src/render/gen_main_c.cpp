@@ -29,6 +29,15 @@ QString commaAddress(const QString& AAddress)
     return AAddress.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(','));
 }
 
+// A text placed between double quotes in C: a quote or a backslash in a
+// project value would end the literal early and break the file.
+QString CStringText(QString AText)
+{
+    AText.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    AText.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return AText;
+}
+
 QString orientationMacro(THMIOrient o)
 {
     switch (o) {
@@ -48,7 +57,7 @@ QString orientationMacro(THMIOrient o)
 void setMacros(const TProject& project)
 {
     TQV& qv = GlobalQV();
-    qv.setValue(QStringLiteral("APPLICATION_TITLE"), Fmt(QStringLiteral("%s-%s"), "Zentaro", project.NickName()));
+    qv.setValue(QStringLiteral("APPLICATION_TITLE"), CStringText(Fmt(QStringLiteral("%s-%s"), "Zentaro", project.NickName())));
     qv.setValue(QStringLiteral("MODEL_NUM"), ModelNumber());
     const int dhcp = ProjectSettingInt(Ethernet, QStringLiteral("DHCP"),
                                        Tdm().UserConfigIni()->ReadInteger(Ethernet, QStringLiteral("DHCP"), 0));
@@ -86,7 +95,7 @@ std::vector<std::pair<const char*, QString>> configurationDefines(const TProject
         {"#define HMI_TOUCH_BEEP ", flag(p.bCfgTouchBeep)},
         {"#define HMI_TCP_TIMEOUT_BEEP ", flag(p.bCfgTcpTimeoutBeep)},
         {"#define HMI_NTP_ENABLE ", flag(p.HMI_NTP_ENABLE)},
-        {"#define HMI_NTP_ADDR \"", p.HMI_NTP_ADDR + QLatin1Char('"')},
+        {"#define HMI_NTP_ADDR \"", CStringText(p.HMI_NTP_ADDR) + QLatin1Char('"')},
         {"#define HMI_NTP_FREQ ", number(qint64(p.HMI_NTP_FREQ) * 1000)},
         {"#define HMI_NTP_ZONE ", zoneHundredths(p.HMI_NTP_ZONE)},
         {"#define HMI_USER_FLASH ", number(p.HMI_USER_FLASH)},

@@ -91,3 +91,14 @@ TEST_F(RenderTest, NtpZoneAndPeriodBecomeWholeNumbers)
         EXPECT_TRUE(main.contains(c.periodLine)) << c.periodLine;
     }
 }
+
+TEST_F(RenderTest, QuotesAndBackslashesInTextValuesStayInsideTheirCStrings)
+{
+    openProject("  <Configuration>\r\n"
+                "    <Device NickName=\"Line &quot;2&quot; \\ east\" />\r\n"
+                "    <NTP Enable=\"True\" ADDR=\"time&quot;x\" />\r\n"
+                "  </Configuration>");
+    render();
+    EXPECT_TRUE(lines("main.c").contains("#define HMI_NTP_ADDR \"time\\\"x\""));
+    EXPECT_TRUE(text("main.c").contains("const char *title = \"Zentaro-Line \\\"2\\\" \\\\ east\";"));
+}
