@@ -46,15 +46,6 @@ typedef struct tFont
 extern const tFont g_sFontFixed6x10;
 #define g_pFontFixed6x10 (&g_sFontFixed6x10)
 
-// Until the font generator supplies the panel fonts, the fonts that the
-// generated frame code names itself fall back to the built-in font.
-#ifndef HMI_HAVE_PANEL_FONTS
-#define g_sFontCm18 g_sFontFixed6x10
-#define g_pFontCm18 (&g_sFontFixed6x10)
-#define g_sFontCm20 g_sFontFixed6x10
-#define g_pFontCm20 (&g_sFontFixed6x10)
-#endif
-
 // Glyph lookup: the glyph index of a code point (the default glyph when the
 // font lacks it), its advance, and its bits (0 for a broken font).
 unsigned int FontGlyphIndex(const tFont *pFont, unsigned long ulCodePoint);
@@ -67,5 +58,25 @@ const unsigned char *FontGlyphBits(const tFont *pFont, unsigned int uiGlyph);
 int FontNextCodePoint(const char *pcText, long lLength, unsigned long *pulCodePoint);
 
 HMI_END_DECLS
+
+// The panel fonts: the kit's build renders them from the font table into its
+// own sources and declares them, with every name the environment may emit, in
+// hmi_panel_fonts.h. Where that header is on the include path the fonts are
+// present (HMI_HAVE_PANEL_FONTS); without it the fonts that the generated frame
+// code names itself fall back to the built-in font.
+#if !defined(HMI_HAVE_PANEL_FONTS) && defined(__has_include)
+#if __has_include("hmi_panel_fonts.h")
+#define HMI_HAVE_PANEL_FONTS 1
+#endif
+#endif
+
+#ifdef HMI_HAVE_PANEL_FONTS
+#include "hmi_panel_fonts.h"
+#else
+#define g_sFontCm18 g_sFontFixed6x10
+#define g_pFontCm18 (&g_sFontFixed6x10)
+#define g_sFontCm20 g_sFontFixed6x10
+#define g_pFontCm20 (&g_sFontFixed6x10)
+#endif
 
 #endif // HMI_FONT_H
