@@ -289,7 +289,7 @@ QString TDataModule::GetDeviceSeriesProtocol(const QString& ACategory) const
 
 std::unique_ptr<TIniObject> TDataModule::CreateDeviceSeriesIni(const QString& ACategory) const
 {
-    if (ACategory.trimmed().isEmpty())
+    if (ACategory.trimmed().isEmpty() || !Platform::IsPathComponent(ACategory))
         return nullptr;
     return openIni(FModulesDir + Fmt(QStringLiteral("%s\\%s.ini"), ACategory, ACategory));
 }
@@ -297,7 +297,7 @@ std::unique_ptr<TIniObject> TDataModule::CreateDeviceSeriesIni(const QString& AC
 void TDataModule::GetAioTypeCodes(const QString& sDeviceSeries, const QString& sModelName, QStringList& ss) const
 {
     ss.clear();
-    if (sDeviceSeries.isEmpty() || sModelName.isEmpty())
+    if (!Platform::IsPathComponent(sDeviceSeries) || sModelName.isEmpty())
         return;
     const auto codes = openIni(FModulesDir + sDeviceSeries + QStringLiteral("\\aio_type_code.ini"));
     if (!codes)

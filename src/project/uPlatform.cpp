@@ -37,6 +37,12 @@ QString findEntryIgnoringCase(const QString& dir, const QString& name)
 }
 }
 
+bool IsPathComponent(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 QString ResolveIgnoringCase(const QString& path)
 {
     const QString native = QDir::fromNativeSeparators(ToNativePath(path));

@@ -8,6 +8,9 @@ namespace Platform {
 
 // Values stored in files use the backslash; the file system wants native separators.
 QString ToNativePath(const QString& storedPath);
+// Whether a name taken from a project or a catalogue names one entry of a
+// folder: not empty, not "." or "..", no separator (it never leads out).
+bool IsPathComponent(const QString& name);
 // Appends the native separator unless the path already ends with one.
 QString IncludeTrailingSeparator(const QString& path);
 // The path itself when it exists; otherwise the same path with each missing

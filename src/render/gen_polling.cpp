@@ -43,25 +43,17 @@ QString deviceText(const THMIDeviceItem& device)
     return QStringLiteral("Not supported");
 }
 
-// A name taken from the project or the catalogue may only name an entry of
-// the module folder, never lead out of it.
-bool isPathComponent(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
 // The model's IO.hsf path, or empty when the names do not make one.
 QString templatePath(const THMIDeviceItem& device)
 {
     const QString& series = device.DeviceSeries();
-    if (!isPathComponent(series))
+    if (!Platform::IsPathComponent(series))
         return QString();
     const auto seriesIni = Tdm().CreateDeviceSeriesIni(series);
     const QString category =
         seriesIni ? seriesIni->ReadString(QStringLiteral("Category"), device.ModelName(), QString()) : QString();
     const QString folder = category.isEmpty() ? device.ModelName() : category;
-    if (!isPathComponent(folder))
+    if (!Platform::IsPathComponent(folder))
         return QString();
     return Platform::ResolveIgnoringCase(Tdm().ModulesDir() + series + QDir::separator() + folder
                                          + QDir::separator() + QStringLiteral("IO.hsf"));

@@ -296,6 +296,8 @@ TEST_F(InstallationTest, AnalogTypeCodes)
         {"No_series", "X_AI", 0, nullptr},
         {"", "NEX-AI8_AI", 0, nullptr},
         {"NEX_series", "", 0, nullptr},
+        {"RDX_series/../NEX_series", "NEX-AI8_AI", 0, nullptr},  // a series name never leads elsewhere
+        {"..", "NEX-AI8_AI", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.series) + " " + c.key);
