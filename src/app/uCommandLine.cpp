@@ -2,8 +2,11 @@
 
 #include "uDM.h"
 #include "uErrors.h"
+#include "uFStrings.h"
 #include "uFlexPanel.h"
 #include "uItemTreeView.h"
+#include "uLadderBuilder.h"
+#include "uLadderNode.h"
 #include "uMainForm.h"
 #include "uOpenProject.h"
 #include "uProject.h"
@@ -15,6 +18,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
@@ -144,12 +148,49 @@ int verbRender(const QStringList& args)
     return 0;
 }
 
+// The ladder verb's arguments: the file and, after "--project", the project
+// file; false when they are anything else.
+bool ladderArgs(const QStringList& args, QString& file, QString& project)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--project") && i + 1 < args.size() && project.isEmpty())
+            project = args[++i];
+        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            file = args[i];
+        else
+            return false;
+    }
+    return !file.isEmpty();
+}
+
+// Prints the C of one ladder program as the designer's text viewer shows it,
+// with the tags (and ladder style) of a project when one is given.
+int verbLadder(const QStringList& args)
+{
+    QString file, project;
+    if (!ladderArgs(args, file, project)) {
+        printErr(QStringLiteral("Usage: velmaris ladder <file.ldx> [--project <project.hxp>]"));
+        return 2;
+    }
+    file = QFileInfo(file).absoluteFilePath();  // opening the project may change the folder
+    THeadlessWorkspace ws;
+    if (!project.isEmpty())
+        OpenProjectFile(project, &ws.tree);
+    TLadderList list;
+    list.LoadFromFile(file);
+    TFStrings lines;
+    BuildLadder(lines, file, list);
+    printOut(lines.Text().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    return 0;
+}
+
 const std::map<QString, Verb>& verbs()
 {
     static const std::map<QString, Verb> table = {
         {QStringLiteral("--version"), verbVersion},
         {QStringLiteral("resave"), verbResave},
         {QStringLiteral("render"), verbRender},
+        {QStringLiteral("ladder"), verbLadder},
         {QStringLiteral("project-info"), verbProjectInfo},
         {QStringLiteral("hwd-text"), verbHwdText},
         {QStringLiteral("hwd-convert"), verbHwdConvert},

@@ -6,6 +6,11 @@
 
 namespace {
 
+// The keys that set the kinds of contacts and coils, by kind; they are also
+// the symbols drawn for the kinds.
+constexpr QStringView ContactKindKeys = u" \\PN";
+constexpr QStringView CoilKindKeys = u" \\SRPN";
+
 // Sets kind to the position of the key in keys (letters in either case);
 // false when the key is not there.
 bool setKindOfKey(QChar Key, QStringView keys, qint32& kind)
@@ -15,6 +20,9 @@ bool setKindOfKey(QChar Key, QStringView keys, qint32& kind)
         kind = qint32(k);
     return k >= 0;
 }
+
+// The symbol of a kind: its key, nothing for kind 0 (the space) or an unknown kind.
+QString kindSymbol(QStringView keys, qint32 kind) { return kind > 0 ? keys.mid(kind, 1).toString() : QString(); }
 
 // The clone of node with the kind field of its class copied.
 template <typename T, typename Field>
@@ -52,7 +60,9 @@ QStringList LadderVarAttributes(const PLadderVar& AVar)
 
 // ---- TLadderContact --------------------------------------------------------------
 
-bool TLadderContact::KeyPress(QChar Key) { return setKindOfKey(Key, u" \\PN", ContactType); }
+bool TLadderContact::KeyPress(QChar Key) { return setKindOfKey(Key, ContactKindKeys, ContactType); }
+
+QString TLadderContact::KindSymbol(qint32 AKind) { return kindSymbol(ContactKindKeys, AKind); }
 
 std::unique_ptr<TLadderNode> TLadderContact::Clone() const { return cloneWith(*this, &TLadderContact::ContactType); }
 
@@ -72,7 +82,9 @@ void TLadderContact::ReadData(const TXMLNode& ANode, TLadderReader& AReader)
 
 // ---- TLadderCoil -----------------------------------------------------------------
 
-bool TLadderCoil::KeyPress(QChar Key) { return setKindOfKey(Key, u" \\SRPN", CoilType); }
+bool TLadderCoil::KeyPress(QChar Key) { return setKindOfKey(Key, CoilKindKeys, CoilType); }
+
+QString TLadderCoil::KindSymbol(qint32 AKind) { return kindSymbol(CoilKindKeys, AKind); }
 
 std::unique_ptr<TLadderNode> TLadderCoil::Clone() const { return cloneWith(*this, &TLadderCoil::CoilType); }
 

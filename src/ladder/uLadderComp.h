@@ -14,9 +14,15 @@ public:
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderContact>(); }
     std::unique_ptr<TLadderNode> Clone() const override;
     QString getXMLType() const override { return QStringLiteral("Contact"); }
+    PBuilder Builder() const override;
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
     bool IsRungElement() const override { return true; }
+
+    // ---- painting --------------------------------------------------------------
+    void Paint(QPainter& Canvas, const QRect& AView) const override;
+    // The symbol drawn for a kind (the key that sets it; blank for 0).
+    static QString KindSymbol(qint32 AKind);
 };
 
 // Base of the outputs.
@@ -37,8 +43,14 @@ public:
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderCoil>(); }
     std::unique_ptr<TLadderNode> Clone() const override;
     QString getXMLType() const override { return QStringLiteral("Coil"); }
+    PBuilder Builder() const override;
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
+
+    // ---- painting --------------------------------------------------------------
+    void Paint(QPainter& Canvas, const QRect& AView) const override;
+    // The symbol drawn for a kind (the key that sets it; blank for 0).
+    static QString KindSymbol(qint32 AKind);
 };
 
 // A jump to the rung that carries JumpLabel.
@@ -50,8 +62,12 @@ public:
     // The copy jumps to the same label.
     std::unique_ptr<TLadderNode> Clone() const override;
     QString getXMLType() const override { return QStringLiteral("Jump"); }
+    PBuilder Builder() const override;
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
+
+    // ---- painting --------------------------------------------------------------
+    void Paint(QPainter& Canvas, const QRect& AView) const override;
 };
 
 // The left rail of a rung; carries the rung's label. A copy has no label.
@@ -66,6 +82,9 @@ public:
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
     bool IsRungPart() const override { return true; }
+
+    // ---- painting --------------------------------------------------------------
+    void Paint(QPainter& Canvas, const QRect& AView) const override;
 };
 
 // The right rail of a rung.
@@ -75,6 +94,9 @@ public:
     QString getXMLType() const override { return QStringLiteral("Tail"); }
     void WriteData(TLadderWriter& AWriter) const override;
     bool IsRungPart() const override { return true; }
+
+    // ---- painting --------------------------------------------------------------
+    void Paint(QPainter& Canvas, const QRect& AView) const override;
 };
 
 // A comment line between rungs.
@@ -87,9 +109,15 @@ public:
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderComment>(); }
     std::unique_ptr<TLadderNode> Clone() const override { return CloneComment(); }
     QString getXMLType() const override { return QStringLiteral("Comment"); }
+    PBuilder Builder() const override;
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
     bool IsLadderEntry() const override { return true; }
+
+    // ---- painting --------------------------------------------------------------
+    void Paint(QPainter& Canvas, const QRect& AView) const override;
+    // The text is not clipped: it runs on across the program's width.
+    QRect PaintRect() const override;
 };
 
 // An attribute value as the ladder writer writes it: "&", "<", ">", the

@@ -1,6 +1,7 @@
 #include "uLadderFunctionBlock.h"
 
 #include "uFormat.h"
+#include "uIniObject.h"
 #include "uLadderComp.h"
 #include "uXML.h"
 
@@ -130,4 +131,23 @@ void TLadderFunctionBlock::SearchTag(const QString& sName, TFindOptions Options,
     for (int slot = 0; slot < std::min(PinList.Count(), PinSlotCount()); ++slot)
         if (const TLadderPin* pin = PinList.Items(slot); pin && LadderVarMatches(pin->PinVar(), sName, Options))
             AHits.append(PinCell(slot));
+}
+
+// ---- catalogue -------------------------------------------------------------------
+
+void TLadderFunctionBlock::ReadIni(const TIniObject& IniFile, const QString& ACategory, const QString& Section)
+{
+    Category = ACategory;
+    DisplayName = IniFile.ReadString(Section, QStringLiteral("DisplayName"), QString());
+    FunctionName = IniFile.ReadString(Section, QStringLiteral("FunctionName"), QString());
+    // More rows would make a ladder file that the reader refuses.
+    Rows = std::clamp(IniFile.ReadInteger(Section, QStringLiteral("Rows"), 1), 0, MaxRows);
+    ScanIO = IniFile.ReadString(Section, QStringLiteral("Type"), QString()) == QLatin1String("ScanIO");
+    PinList.Clear();
+    for (int slot = 0; slot < 2 * Rows; ++slot) {
+        const QString line = IniFile.ReadString(Section, Fmt(QStringLiteral("Pin%d"), slot), QString());
+        const QString name = line.left(line.indexOf(QLatin1String("//"))).trimmed();
+        if (!name.isEmpty())
+            PinList.Put(slot, std::make_unique<TLadderPin>(name));
+    }
 }

@@ -57,6 +57,13 @@ public:
     TLadderPin* InputPin(int i) const { return i >= 0 && i < Rows ? PinList.Items(i) : nullptr; }
     TLadderPin* OutputPin(int i) const { return i >= 0 && i < Rows ? PinList.Items(Rows + i) : nullptr; }
 
+    // ---- catalogue and code generation (uFunctionBlocks, uLadderBuilder) -------
+    // Takes the description in section Section of a category's INI: the
+    // names, Rows (at most MaxRows), ScanIO from Type, and a new pin without
+    // variable for every non-blank "Pin%d" (cut at "//"); Cols stays.
+    void ReadIni(const TIniObject& IniFile, const QString& ACategory, const QString& Section);
+    PBuilder Builder() const override;
+
     int RowCount() const override { return Rows; }
     int ColCount() const override { return Cols; }
     void setRowCount(int ARows) override { Rows = ARows; }
@@ -72,6 +79,12 @@ public:
     int VarNameMaxLen() const override;
     void SearchTag(const QString& sName, TFindOptions Options, QList<QPoint>& AHits) const override;
     bool IsRungElement() const override { return true; }
+
+    // ---- painting --------------------------------------------------------------
+    // The power line through the first row, the box over the middle columns
+    // with the block's name and the pin names, and the pins' variables
+    // outside the box.
+    void Paint(QPainter& Canvas, const QRect& AView) const override;
 
 private:
     // The grid cell that shows the pin in a slot.

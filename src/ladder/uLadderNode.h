@@ -25,6 +25,7 @@
 #include <vector>
 
 class QIODevice;
+class QPainter;
 class TProject;
 class TXMLNode;
 class TLadderBlock;
@@ -36,6 +37,11 @@ class TLadderRung;
 class TLadderRungHead;
 class TLadderComment;
 class TIOItem;
+class TIniObject;
+class IBuilder;
+
+// The code builder of a node (uLadderBuilder).
+using PBuilder = std::shared_ptr<IBuilder>;
 
 enum TConnectType { ctSerial, ctParallel };
 enum TInsertType { itBefore, itAfter };
@@ -99,6 +105,8 @@ public:
     void Place(QPoint P, bool bRightwards) const;
     void WriteData(TLadderWriter& AWriter) const;
     void CloneInto(TLadderNodeList& ATarget) const;
+    // Draws every child that meets the view, in order.
+    void Draw(QPainter& Canvas, const QRect& AView) const;
     // Appends the nodes of AElement's children; nothing when one is damaged.
     void Read(const TXMLNode& AElement, TLadderReader& AReader);
 
@@ -162,6 +170,10 @@ public:
     // A deep copy, not yet in any list.
     virtual std::unique_ptr<TLadderNode> Clone() const;
 
+    // ---- code generation (uLadderBuilder) --------------------------------------
+    // The builder that writes the node's C (one that writes nothing for rails).
+    virtual PBuilder Builder() const;
+
     // The text shown for a cell: a variable's name at the node's own cell
     // (none for constants); lists ask their children.
     virtual QString CellVarName(int ACol, int ARow) const;
@@ -187,6 +199,16 @@ public:
     TLadderRung* GetHeadNode() const;
     // Number of owners above the node.
     int Depth() const;
+
+    // ---- painting (drawn by uLadderView) ---------------------------------------
+    // Paints the node at its GetRect on a canvas in ladder pixels. AView is the
+    // part of the program in view: lists paint only the children that meet it.
+    virtual void Paint(QPainter& Canvas, const QRect& AView) const;
+    // The pixels the node paints on (a comment's text runs past its cell).
+    virtual QRect PaintRect() const { return GetRect(); }
+    // Paints the node when it meets the view.
+    void Draw(QPainter& Canvas, const QRect& AView) const;
+    bool IntersectView(const QRect& AView) const { return PaintRect().intersects(AView); }
 };
 
 class TLadderBlock : public TLadderNode {};
@@ -219,6 +241,9 @@ public:
     int VarNameMaxLen() const override { return FList.VarNameMaxLen(); }
     void SearchTag(const QString& sName, TFindOptions Options, QList<QPoint>& AHits) const override;
     bool AcceptsChild(const TLadderNode& child) const override { return child.IsRungElement(); }
+
+    // ---- painting --------------------------------------------------------------
+    void Paint(QPainter& Canvas, const QRect& AView) const override { FList.Draw(Canvas, AView); }
 };
 
 // Children in series (AND), from left to right.
@@ -229,6 +254,7 @@ public:
     void Calc(QPoint P) override;
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderSeriesBlock>(); }
     QString getXMLType() const override { return QStringLiteral("Series"); }
+    PBuilder Builder() const override;
     bool IsRungElement() const override { return true; }
 };
 
@@ -269,6 +295,7 @@ public:
 
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderRung>(); }
     QString getXMLType() const override { return QStringLiteral("Rung"); }
+    PBuilder Builder() const override;
     bool IsRungElement() const override { return false; }
     bool IsLadderEntry() const override { return true; }
     bool AcceptsChild(const TLadderNode& child) const override { return child.IsRungElement() || child.IsRungPart(); }
@@ -286,9 +313,15 @@ public:
     void Calc(QPoint P) override;
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderParallelBlock>(); }
     QString getXMLType() const override { return QStringLiteral("Parallel"); }
+    PBuilder Builder() const override;
     bool IsRungElement() const override { return true; }
     // An empty parallel block is not written at all.
     void WriteData(TLadderWriter& AWriter) const override;
+
+    // ---- painting --------------------------------------------------------------
+    // A power line across the block for every branch, the branches, and the
+    // connectors at both edges from the first branch's line to the last one's.
+    void Paint(QPainter& Canvas, const QRect& AView) const override;
 };
 
 // A rung label and the index of its rung in the program (comments count).
@@ -381,9 +414,13 @@ public:
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderList>(); }
     std::unique_ptr<TLadderNode> Clone() const override;
     QString getXMLType() const override { return QStringLiteral("xml"); }
+    PBuilder Builder() const override;
     QString CellVarName(int ACol, int ARow) const override { return FList.CellVarName(ACol, ARow); }
     int VarNameMaxLen() const override { return FList.VarNameMaxLen(); }
     bool AcceptsChild(const TLadderNode& child) const override { return child.IsLadderEntry(); }
+
+    // ---- painting --------------------------------------------------------------
+    void Paint(QPainter& Canvas, const QRect& AView) const override { FList.Draw(Canvas, AView); }
 };
 
 // Reads ladder elements: makes the node of an element, checks where it

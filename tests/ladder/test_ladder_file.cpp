@@ -485,6 +485,6 @@ TEST_F(ProjectTest, DemoProgramReadsWithEveryVariableOnAProjectTag)
         },
         nullptr);
     EXPECT_TRUE(loose.isEmpty()) << loose.join(' ').toStdString();
-    EXPECT_EQ(pins, 5);  // the counter's VarCount (7) is its bound pins plus 2
+    EXPECT_EQ(pins, 4);  // the counter's VarCount (6) is its bound pins plus 2
     EXPECT_EQ(SaveBytes(list), ReadTestFile(file));
 }

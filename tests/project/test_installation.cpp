@@ -349,12 +349,12 @@ TEST_F(InstallationTest, CatalogueDataIsConsistent)
 
 TEST_F(InstallationTest, FunctionBlockFiles)
 {
-    EXPECT_EQ(Tdm().LadderIni()->ReadSectionEx("Category"), (QStringList{"Timer", "Counter"}));
+    EXPECT_EQ(Tdm().LadderIni()->ReadSectionEx("Category"), (QStringList{"Timer", "Counter", "Trigger", "Bistable", "Compare", "Math"}));
     EXPECT_EQ(Tdm().CreateFBINI("timer", "")->ReadString("TON", "Rows", ""), "2");
 
     const QString code = Tdm().LoadFunction("timer", "ton", "fb");
     EXPECT_TRUE(code.startsWith("  static unsigned long ulStart = 0;\r\n"));
-    EXPECT_TRUE(code.endsWith("  return en;\r\n"));
+    EXPECT_TRUE(code.endsWith("  return bQ;\r\n"));
     EXPECT_EQ(code.count("\n"), code.count("\r\n"));
     EXPECT_TRUE(dialogs.calls.empty());
 

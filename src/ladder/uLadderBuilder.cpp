@@ -1,0 +1,554 @@
+#include "uLadderBuilder.h"
+
+#include "uDM.h"
+#include "uFStrings.h"
+#include "uFormat.h"
+#include "uFunctionBlocks.h"
+#include "uHMIItem.h"
+#include "uIOItem.h"
+#include "uLadderComp.h"
+#include "uLadderFunctionBlock.h"
+#include "uLadderNode.h"
+#include "uPlatform.h"
+#include "uProject.h"
+#include "uRenderCommon.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// ---- line helpers ----------------------------------------------------------------
+
+// A line with that many blanks before it.
+void put(TFStrings& ss, int spaces, const QString& text)
+{
+    ss.setSpace(spaces);
+    ss.Writeln(text);
+}
+
+template <typename A0, typename... A>
+void put(TFStrings& ss, int spaces, const QString& fmt, const A0& a0, const A&... args)
+{
+    put(ss, spaces, Fmt(fmt, a0, args...));
+}
+
+void openFunction(TFStrings& ss, const QString& AName)
+{
+    put(ss, 0, QStringLiteral("static BYTE %s(BYTE en)"), AName);
+    put(ss, 0, QStringLiteral("{"));
+}
+
+void closeFunction(TFStrings& ss)
+{
+    put(ss, 0, QStringLiteral("}"));
+    ss.NewLine();
+}
+
+bool inParallel(const TLadderNode& ANode) { return dynamic_cast<const TLadderParallelBlock*>(ANode.Owner) != nullptr; }
+
+// The call of a node's function in its parent: ANDed into the power flow in
+// a series, ORed into the result in a parallel block.
+void callInParent(TFStrings& ss, int spaces, const TLadderNode& ANode, const QString& AFunction)
+{
+    put(ss, spaces, inParallel(ANode) ? QStringLiteral("result |= %s(en);") : QStringLiteral("en &= %s(en);"), AFunction);
+}
+
+void defineChildren(const TLadderNodeList& AList, TFStrings& ss, const QString& APrefix)
+{
+    int index = 0;
+    for (const auto& child : AList)
+        child->Builder()->b_node(ss, APrefix, index++);
+}
+
+bool isComment(const TLadderNode* ANode) { return dynamic_cast<const TLadderComment*>(ANode) != nullptr; }
+
+// A variable that the VAR_ macros cannot take: no tag record behind it.
+QString notATag(const PLadderVar& AVar)
+{
+    if (!AVar)
+        return QString();
+    if (AVar->VarIsHandle())
+        return Fmt(QStringLiteral("its variable %s is a handle, not a tag"), AVar->IOName());
+    if (AVar->IOItem() && AVar->IOItem()->ConstDefine == 1)
+        return Fmt(QStringLiteral("its variable %s is a constant definition, not a tag"), AVar->IOName());
+    return QString();
+}
+
+// ---- builders --------------------------------------------------------------------
+
+template <typename T>
+class TNodeBuilder : public IBuilder {
+public:
+    explicit TNodeBuilder(const T& ANode) : FNode(ANode) {}
+
+protected:
+    const T& FNode;
+};
+
+class TVoidBuilder : public IBuilder {
+public:
+    void b_node(TFStrings&, const QString&, int) override {}
+    void f_node(TFStrings&, const QString&, int) override {}
+};
+
+class TCommentBuilder : public TVoidBuilder {};
+
+class TLadderListBuilder : public TNodeBuilder<TLadderList> {
+public:
+    using TNodeBuilder::TNodeBuilder;
+
+    void b_node(TFStrings& ss, const QString&, int) override
+    {
+        for (int n = 0; n < FNode.Count(); ++n)
+            FNode.Items(n)->Builder()->b_node(ss, Fmt(QStringLiteral("r%d"), n), n);
+    }
+
+    void f_node(TFStrings& ss, const QString&, int) override
+    {
+        int rungs = 0;
+        if (FNode.Count() > 0) {
+            put(ss, 0, QStringLiteral("static rung_func __rung_table[] ="));
+            put(ss, 0, QStringLiteral("{"));
+            for (int n = 0; n < FNode.Count(); ++n) {
+                if (isComment(FNode.Items(n)))
+                    continue;
+                put(ss, 0, QStringLiteral("  r%d,"), n);
+                ++rungs;
+            }
+            put(ss, 0, QStringLiteral("};"));
+        }
+        for (int i = 0; i < 3; ++i)
+            ss.NewLine();
+        put(ss, 0, QStringLiteral("BYTE ladder_%s(BYTE en)"), LadderCompiler().LadderName);
+        put(ss, 0, QStringLiteral("{"));
+        if (rungs > 0) {
+            put(ss, 0, QStringLiteral("  g_NextRung = 0;"));
+            put(ss, 0, QStringLiteral("  while (g_NextRung < %d) {"), rungs);
+            put(ss, 0, QStringLiteral("    __rung_table[g_NextRung++](en);"));
+            put(ss, 0, QStringLiteral("\tif (g_NextRung < 0) break;"));
+            put(ss, 0, QStringLiteral("  }"));
+        }
+        put(ss, 0, QStringLiteral("  return 0;"));
+        put(ss, 0, QStringLiteral("}"));
+    }
+};
+
+class TRungBuilder : public TNodeBuilder<TLadderRung> {
+public:
+    using TNodeBuilder::TNodeBuilder;
+
+    void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        LadderCompiler().RungEdgeMode = 0;
+        defineChildren(FNode.FList, ss, APrefix);
+        put(ss, 0, QStringLiteral("//@rung%d"), AIndex);
+        openFunction(ss, Fmt(QStringLiteral("r%d"), AIndex));
+        put(ss, 2, QStringLiteral("en &= %s_s%d(en);"), APrefix, 1);
+        put(ss, 2, QStringLiteral("return %s_s%d(en);"), APrefix, 2);
+        put(ss, 0, QStringLiteral("}"));
+        put(ss, 0, QStringLiteral("//===================================="));
+        ss.NewLine();
+    }
+
+    void f_node(TFStrings& ss, const QString&, int AIndex) override { put(ss, 2, QStringLiteral("r%d(en);"), AIndex); }
+};
+
+class TSeriesBuilder : public TNodeBuilder<TLadderSeriesBlock> {
+public:
+    using TNodeBuilder::TNodeBuilder;
+
+    void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        const QString name = Fmt(QStringLiteral("%s_s%d"), APrefix, AIndex);
+        defineChildren(FNode.FList, ss, name);
+        openFunction(ss, name);
+        int index = 0;
+        for (const auto& child : FNode.FList)
+            child->Builder()->f_node(ss, name, index++);
+        put(ss, 2, QStringLiteral("return en;"));
+        closeFunction(ss);
+    }
+
+    void f_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        callInParent(ss, 4, FNode, Fmt(QStringLiteral("%s_s%d"), APrefix, AIndex));
+    }
+};
+
+class TParallelBuilder : public TNodeBuilder<TLadderParallelBlock> {
+public:
+    using TNodeBuilder::TNodeBuilder;
+
+    void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        if (FNode.Count() == 0)
+            return;
+        const QString name = Fmt(QStringLiteral("%s_p%d"), APrefix, AIndex);
+        defineChildren(FNode.FList, ss, name);
+        openFunction(ss, name);
+        put(ss, 2, QStringLiteral("BYTE result = 0;"));
+        int index = 0;
+        for (const auto& child : FNode.FList) {
+            child->Builder()->f_node(ss, name, index++);
+            if (dynamic_cast<const TLadderCoil*>(child.get()))
+                put(ss, 2, QStringLiteral("  result |= en;"));
+        }
+        put(ss, 2, QStringLiteral("return result;"));
+        closeFunction(ss);
+    }
+
+    void f_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        const QString name = Fmt(QStringLiteral("%s_p%d"), APrefix, AIndex);
+        // Outputs inside the block take the power flow; it goes on unchanged.
+        if (!inParallel(FNode) && FNode.ContainOut())
+            put(ss, 2, QStringLiteral("%s(en);"), name);
+        else
+            callInParent(ss, 2, FNode, name);
+    }
+};
+
+class TContactBuilder : public TNodeBuilder<TLadderContact> {
+public:
+    using TNodeBuilder::TNodeBuilder;
+
+    void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        const PLadderVar& var = FNode.LadderVar;
+        openFunction(ss, Fmt(QStringLiteral("%s_c%d"), APrefix, AIndex));
+        if (var && var->VarIsConst())
+            put(ss, 2, QStringLiteral("const HVAR %s={%d};"), var->IOName(), var->IOItem()->DefaultValue);
+        put(ss, 2, QStringLiteral("if (!en) return 0;"));
+        put(ss, 2, var ? readLine(var->IOName()) : QStringLiteral("return 0;"));
+        closeFunction(ss);
+    }
+
+    void f_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        callInParent(ss, 2, FNode, Fmt(QStringLiteral("%s_c%d"), APrefix, AIndex));
+    }
+
+    QString Fault() const override
+    {
+        const QString fault = notATag(FNode.LadderVar);
+        return fault.isEmpty() ? fault : QStringLiteral("a contact cannot read it: ") + fault;
+    }
+
+private:
+    // The contact's return statement by kind; edge contacts set the rung edge
+    // mode. The result is 0 or 1 whatever the tag holds: the rung ANDs it
+    // into a BYTE, so a value of 2 or 256 would not conduct.
+    QString readLine(const QString& V) const
+    {
+        switch (FNode.ContactType) {
+        case 1:
+            return Fmt(QStringLiteral("return (!VAR_VALUE(%s));"), V);
+        case 2:
+            LadderCompiler().RungEdgeMode = 1;
+            return Fmt(QStringLiteral("return (VAR_FLAG_IS_RISING(%s)?1:0);"), V);
+        case 3:
+            LadderCompiler().RungEdgeMode = 2;
+            return Fmt(QStringLiteral("return (VAR_FLAG_IS_FALLING(%s)?1:0);"), V);
+        default:
+            return Fmt(QStringLiteral("return (VAR_VALUE(%s)?1:0);"), V);
+        }
+    }
+};
+
+class TCoilBuilder : public TNodeBuilder<TLadderCoil> {
+public:
+    using TNodeBuilder::TNodeBuilder;
+
+    void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        if (!isOutput())
+            return;
+        const PLadderVar& var = FNode.LadderVar;
+        put(ss, 0, QStringLiteral("static BYTE %s_coil%d(BYTE en)"), APrefix, AIndex);
+        put(ss, 0, QStringLiteral("{"));
+        if (var && var->VarIsConst())
+            put(ss, 0, QStringLiteral("const HVAR %s={%d};"), var->IOName(), var->IOItem()->DefaultValue);
+        put(ss, 0, FNode.CoilType == 1 ? QStringLiteral("  return (!en);") : QStringLiteral("  return (en);"));
+        closeFunction(ss);
+    }
+
+    void f_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        if (!FNode.LadderVar) {
+            put(ss, 4, QStringLiteral("%s_coil%d(en);"), APrefix, AIndex);
+            return;
+        }
+        const QString V = FNode.LadderVar->IOName();
+        const bool flags = LadderCompiler().FlagStyle;
+        switch (FNode.CoilType) {
+        case 2:
+            latch(ss, V, flags, QStringLiteral("SET"), 1);
+            break;
+        case 3:
+            latch(ss, V, flags, QStringLiteral("RESET"), 0);
+            break;
+        case 4:
+            put(ss, 4, flags ? QStringLiteral("VAR_P_PULSE(%s, en, true);") : QStringLiteral("if (en) { VAR_SET_PULSE(%s); }"), V);
+            break;
+        case 5:
+            put(ss, 4, flags ? QStringLiteral("VAR_N_PULSE(%s, en, true);") : QStringLiteral("if (en) { VAR_SET_NOT_PULSE(%s); }"),
+                V);
+            break;
+        default:
+            output(ss, V, APrefix, AIndex);
+        }
+    }
+
+    QString Fault() const override
+    {
+        static const char* const latchKinds[] = {"set", "reset", "positive pulse", "negative pulse"};
+        const PLadderVar& var = FNode.LadderVar;
+        if (!var && !isOutput())
+            return Fmt(QStringLiteral("a %s coil has no variable"), latchKinds[FNode.CoilType - 2]);
+        if (var && var->VarIsConst())
+            return Fmt(QStringLiteral("a coil cannot write the constant %s"), var->DisplayName());
+        const QString fault = notATag(var);
+        return fault.isEmpty() ? fault : QStringLiteral("a coil cannot write it: ") + fault;
+    }
+
+private:
+    // Output and negated output (kinds 0 and 1); the other kinds write their tag directly.
+    bool isOutput() const { return FNode.CoilType < 2 || FNode.CoilType >= TLadderCoil::KindCount; }
+
+    static void latch(TFStrings& ss, const QString& V, bool flags, const QString& AState, int AValue)
+    {
+        if (flags) {
+            put(ss, 4, QStringLiteral("if (en || VAR_FLAG_IS_%s(%s)) {"), AState, V);
+            put(ss, 4, QStringLiteral("     VAR_SET_FLAG(%s, VAR_FLAG_%s);"), V, AState);
+        } else {
+            put(ss, 4, QStringLiteral("if (en) {"));
+        }
+        put(ss, 4, QStringLiteral("     VAR_WRITE_DEVICE(%s, %d);"), V, AValue);
+        put(ss, 4, QStringLiteral("}"));
+    }
+
+    // The first output coil after an edge contact of the rung writes a pulse.
+    static void output(TFStrings& ss, const QString& V, const QString& APrefix, int AIndex)
+    {
+        static const char* const byEdgeMode[] = {"  VAR_WRITE_DEVICE(%s, %s_coil%d(%s));",
+                                                 "  VAR_P_PULSE(%s, %s_coil%d(%s), false);",
+                                                 "  VAR_N_PULSE(%s, %s_coil%d(%s), false);"};
+        int& mode = LadderCompiler().RungEdgeMode;
+        put(ss, 4, QString::fromLatin1(byEdgeMode[mode >= 0 && mode <= 2 ? mode : 0]), V, APrefix, AIndex,
+            QStringLiteral("en"));
+        mode = 0;
+    }
+};
+
+class TJumpBuilder : public TNodeBuilder<TLadderJump> {
+public:
+    using TNodeBuilder::TNodeBuilder;
+
+    void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        put(ss, 0, QStringLiteral("static BYTE %s_jump%d(BYTE en)"), APrefix, AIndex);
+        put(ss, 0, QStringLiteral("{"));
+        put(ss, 0, QStringLiteral("  if (en) g_NextRung = %d;"), target());
+        put(ss, 0, QStringLiteral("  return en;"));
+        closeFunction(ss);
+    }
+
+    void f_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        put(ss, 4, QStringLiteral("result |= %s_jump%d(en);"), APrefix, AIndex);
+    }
+
+    QString Fault() const override
+    {
+        return inParallel(FNode) ? QString()
+                                 : QStringLiteral("a jump stands in series; it must stand in parallel with an output");
+    }
+
+private:
+    // The rung table index of the labelled rung (comments have no entry), or -1.
+    int target() const
+    {
+        const TLadderRung* rung = FNode.GetHeadNode();
+        const auto* list = rung ? dynamic_cast<const TLadderList*>(rung->Owner) : nullptr;
+        const int k = list ? list->LabelIndex(FNode.JumpLabel) : -1;
+        if (k < 0)
+            return -1;
+        int comments = 0;
+        for (int i = 0; i < k; ++i)
+            comments += isComment(list->Items(i)) ? 1 : 0;
+        return k - comments;
+    }
+};
+
+class TFunctionBuilder : public TNodeBuilder<TLadderFunctionBlock> {
+public:
+    using TNodeBuilder::TNodeBuilder;
+
+    void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        put(ss, 0, QStringLiteral("//@%s"), FNode.FunctionName);
+        openFunction(ss, Fmt(QStringLiteral("%s_f%d"), APrefix, AIndex));
+        put(ss, 0, FunctionBlockBody(FNode));
+        closeFunction(ss);
+    }
+
+    void f_node(TFStrings& ss, const QString& APrefix, int AIndex) override
+    {
+        callInParent(ss, 2, FNode, Fmt(QStringLiteral("%s_f%d"), APrefix, AIndex));
+    }
+};
+
+// ---- checks ------------------------------------------------------------------------
+
+// Raises ELadderCompile for the first node whose C could not compile.
+void checkLadder(TLadderList& AList, const QString& AName)
+{
+    for (int n = 0; n < AList.Count(); ++n) {
+        QString fault;
+        AList.Items(n)->Foreach(
+            [&fault](TLadderNode* node, void*) {
+                if (fault.isEmpty())
+                    fault = node->Builder()->Fault();
+            },
+            nullptr);
+        if (fault.isEmpty())
+            continue;
+        const auto* rung = dynamic_cast<const TLadderRung*>(AList.Items(n));
+        const QString label = rung && rung->Head() ? rung->Head()->RungLabel.trimmed() : QString();
+        throw ELadderCompile(Fmt(QStringLiteral("The ladder program %s cannot be compiled.\n\nRung %d%s: %s."), AName, n + 1,
+                                 label.isEmpty() ? QString() : QStringLiteral(" (") + label + QLatin1Char(')'), fault));
+    }
+}
+
+QString nameOnly(const QString& AFileName)
+{
+    const qsizetype sep = std::max(AFileName.lastIndexOf(QLatin1Char('/')), AFileName.lastIndexOf(QLatin1Char('\\')));
+    return AFileName.mid(sep + 1);
+}
+
+// The identifier names C functions: it must be one (a blank or a bracket in
+// the file name would break the generated C and the make files), and the
+// program "main" would clash with ladder_main.
+QString checkedIdentifier(const QString& AFileName)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString id = LadderIdentifier(AFileName);
+    if (!identifier.match(id).hasMatch())
+        throw Exception(Fmt(QStringLiteral("The ladder program %s cannot be compiled: its file name does not make a C "
+                                           "name (use letters, digits, \"_\", \".\" and \"-\")."),
+                            nameOnly(AFileName)));
+    if (id == QLatin1String("main"))
+        throw Exception(Fmt(QStringLiteral("The ladder program %s cannot be compiled: its C name ladder_main is the "
+                                           "scan of all programs (give the file an extension)."),
+                            nameOnly(AFileName)));
+    return id;
+}
+
+// The file names of the project's programs, checked: every one makes a C
+// name of its own.
+QStringList programFiles(QStringList& AIdentifiers)
+{
+    QStringList files;
+    for (const auto& item : Tdm().Project()->ProgramItems()->Items()) {
+        const QString name = static_cast<const TProgramItem*>(item.get())->LadderName;
+        const QString id = checkedIdentifier(name);
+        if (AIdentifiers.contains(id))
+            throw Exception(Fmt(QStringLiteral("Two ladder programs have the C name %s: rename one of them (%s)."), id,
+                                nameOnly(name)));
+        AIdentifiers << id;
+        files << name;
+    }
+    return files;
+}
+
+// The project folder, where the generated files go.
+QString projectFolder()
+{
+    const QString dir = Tdm().ProjectDir();
+    if (dir.isEmpty())
+        throw Exception(QStringLiteral("The ladder programs cannot be compiled: the project has no folder yet."));
+    return dir;
+}
+
+void writeLadderMain(const QStringList& AIdentifiers)
+{
+    TFStrings ss;
+    ss.Add(QStringLiteral("#include \"velmaris.h\""));
+    ss.NewLine();
+    for (const QString& id : AIdentifiers)
+        ss.Add(QStringLiteral("extern int ladder_%s(int);"), id);
+    ss.NewLine();
+    ss.NewLine();
+    ss.Add(QStringLiteral("BYTE ladder_main(BYTE en)"));
+    ss.Add(QStringLiteral("{"));
+    for (const QString& id : AIdentifiers)
+        ss.Add(QStringLiteral("  ladder_%s(en);"), id);
+    ss.Add(QStringLiteral("  return 1;"));
+    ss.Add(QStringLiteral("}"));
+    ss.NewLine();
+    ss.SaveToFile(projectFolder() + QStringLiteral("ladder.c"));
+}
+
+} // namespace
+
+// ---- the nodes' builders -----------------------------------------------------------
+
+PBuilder TLadderNode::Builder() const { return std::make_shared<TVoidBuilder>(); }
+PBuilder TLadderSeriesBlock::Builder() const { return std::make_shared<TSeriesBuilder>(*this); }
+PBuilder TLadderRung::Builder() const { return std::make_shared<TRungBuilder>(*this); }
+PBuilder TLadderParallelBlock::Builder() const { return std::make_shared<TParallelBuilder>(*this); }
+PBuilder TLadderList::Builder() const { return std::make_shared<TLadderListBuilder>(*this); }
+PBuilder TLadderContact::Builder() const { return std::make_shared<TContactBuilder>(*this); }
+PBuilder TLadderCoil::Builder() const { return std::make_shared<TCoilBuilder>(*this); }
+PBuilder TLadderJump::Builder() const { return std::make_shared<TJumpBuilder>(*this); }
+PBuilder TLadderComment::Builder() const { return std::make_shared<TCommentBuilder>(); }
+PBuilder TLadderFunctionBlock::Builder() const { return std::make_shared<TFunctionBuilder>(*this); }
+
+// ---- entry points ------------------------------------------------------------------
+
+TLadderCompiler& LadderCompiler()
+{
+    static TLadderCompiler compiler;
+    return compiler;
+}
+
+void BuildLadder(TFStrings& ss, const QString& ALadderName, TLadderList& ALadderList)
+{
+    ALadderList.Optimize();
+    checkLadder(ALadderList, nameOnly(ALadderName));
+    TLadderCompiler& compiler = LadderCompiler();
+    compiler.LadderName = LadderIdentifier(ALadderName);
+    compiler.RungEdgeMode = 0;
+    compiler.FlagStyle = !TdmExists() || !Tdm().Project() || Tdm().Project()->HMI_LD_VER > 0;
+    const PBuilder builder = ALadderList.Builder();
+    builder->b_node(ss, QString(), 0);
+    builder->f_node(ss, QString(), 0);
+    ss.setSpace(0);
+    ss.NewLine();
+}
+
+void GenerateLadderFile(TLadderList& ALadderList, const QString& ALadderFileName)
+{
+    const QString id = checkedIdentifier(ALadderFileName);
+    TFStrings ss;
+    ss.Add(QStringLiteral("#include \"velmaris.h\""));
+    ss.NewLine();
+    ss.NewLine();
+    BuildLadder(ss, ALadderFileName, ALadderList);
+    ss.SaveToFile(projectFolder() + QStringLiteral("ladder_") + id + QStringLiteral(".c"));
+}
+
+void GenerateLadderSources()
+{
+    const QString folder = projectFolder();
+    QStringList identifiers;
+    for (const QString& name : programFiles(identifiers)) {
+        const QString file = Platform::ResolveIgnoringCase(folder + nameOnly(name));
+        TLadderList list;
+        if (QFileInfo(file).isFile())
+            list.LoadFromFile(file);
+        GenerateLadderFile(list, name);
+    }
+    writeLadderMain(identifiers);
+}
