@@ -1,7 +1,12 @@
 #pragma once
 // A generated project of 10,000 tags on 200 devices (Modbus TCP clients on
 // ten connections), as the text of its project file.
+#include "uDM.h"
+#include "uPlatform.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 namespace BenchProject {
@@ -46,6 +51,22 @@ inline QByteArray generatedProject()
     }
     x += "  </Devices>\r\n\r\n  <Virtual>\r\n  </Virtual>\r\n\r\n</Project>\r\n</xml>\r\n";
     return x;
+}
+
+// An installation in Root (a copy of the source tree's data as its bin
+// folder, with the data module opened on it) and the generated project in
+// Root/Projects/Bench/Bench.hxp, whose path is returned.
+inline QString InstallWithProject(const QString& Root)
+{
+    Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), Root + "/bin");
+    CreateTdm(Root + "/bin");
+    const QString projectDir = Root + "/Projects/Bench";
+    QDir().mkpath(projectDir);
+    const QString path = projectDir + "/Bench.hxp";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(generatedProject());
+    return path;
 }
 
 }

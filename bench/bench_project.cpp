@@ -13,6 +13,7 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -40,16 +41,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
-    Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), tmp.path() + "/bin");
-    TDataModule& dm = CreateTdm(tmp.path() + "/bin");
-    const QString projectDir = tmp.path() + "/Projects/Bench";
-    QDir().mkpath(projectDir);
-    const QString path = projectDir + "/Bench.hxp";
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(generatedProject());
-    }
+    const QString path = BenchProject::InstallWithProject(tmp.path());
+    const QString projectDir = QFileInfo(path).path();
+    TDataModule& dm = Tdm();
 
     const double parse = MedianMs(kRuns, [&] {
         QDomDocument doc;

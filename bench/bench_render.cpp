@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <exception>
@@ -66,16 +67,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     RegisterFlexControls();
     QTemporaryDir tmp;
-    Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), tmp.path() + "/bin");
-    TDataModule& dm = CreateTdm(tmp.path() + "/bin");
-    const QString projectDir = tmp.path() + "/Projects/Bench";
-    QDir().mkpath(projectDir);
-    const QString path = projectDir + "/Bench.hxp";
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(BenchProject::generatedProject());
-    }
+    const QString path = BenchProject::InstallWithProject(tmp.path());
+    const QString projectDir = QFileInfo(path).path();
+    TDataModule& dm = Tdm();
     dm.InitProject(nullptr);
     dm.OpenProject(path);
 
