@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, assembles out/velmaris and runs the main
 # job: the IDE on the bundled example project, or, without a display, the
-# headless open-and-save of that project.
+# headless open-and-save of that project, its render into C and the C of its
+# ladder program.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -17,4 +18,6 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 "$program" --version
 "$program" project-info "$example"
-exec "$program" resave "$example"
+"$program" resave "$example"
+"$program" render "$example"
+exec "$program" ladder "${example%.hxp}.ldx" --project "$example"
