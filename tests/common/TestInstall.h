@@ -12,6 +12,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Flags for linking a program against the kit's host library with the host
+// compiler: the sanitizer run time when the build is sanitized.
+inline QStringList HostLinkFlags()
+{
+    return QString::fromLatin1(VELMARIS_HOST_LINK_FLAGS).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 class TRecordingDialogs : public IUserDialogs {
 public:
     struct Call {

@@ -264,7 +264,8 @@ protected:
                          QStringLiteral("-I" VELMARIS_SOURCE_DIR "/kit/include")};
         for (const QString& source : sources)
             args << projectPath(source);
-        args << QStringLiteral(VELMARIS_KIT_HOST_LIBRARY) << QStringLiteral("-lm") << QStringLiteral("-o") << driver;
+        args << QStringLiteral(VELMARIS_KIT_HOST_LIBRARY) << QStringLiteral("-lm") << QStringLiteral("-o") << driver
+             << HostLinkFlags();
         const TToolResult gcc = RunTool(QStandardPaths::findExecutable(QStringLiteral("gcc")), args);
         ASSERT_EQ(gcc.exitCode, 0) << gcc.err.toStdString();
 

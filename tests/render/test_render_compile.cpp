@@ -89,7 +89,7 @@ TEST_P(RenderedProject, CompilesForPanelAndHostAndConfiguresTheKit)
         ASSERT_EQ(host.exitCode, 0) << source.toStdString() << "\n" << host.text().toStdString();
     }
     const TToolRun link = RunTool(gcc, objects + QStringList{rootPath("lib/host/libvelmaris_kit.a"), "-lm", "-o",
-                                                             out.filePath("probe")},
+                                                             out.filePath("probe")} + HostLinkFlags(),
                                   out.path());
     ASSERT_EQ(link.exitCode, 0) << link.text().toStdString();
     const TToolRun probe = RunTool(out.filePath("probe"), {}, out.path());
