@@ -7,6 +7,7 @@
 #include "uFStrings.h"
 #include "uFlexPanel.h"
 #include "uFlexScheme.h"
+#include "uFlexTimer.h"
 #include "uPadDriver.h"
 #include "uProject.h"
 #include "uRenderCommon.h"
@@ -340,7 +341,7 @@ private:
             c.Writeln(QStringLiteral("  case %d: {"), int(n + 1));
             const TFlexCustomScheme* frame = FFrames[n];
             for (int i = 0; i < frame->Count(); ++i)
-                if (frame->Control(i)->ClassName() == QLatin1String("TFlexTimer"))
+                if (dynamic_cast<const TFlexTimer*>(frame->Control(i)))
                     c.Writeln(QStringLiteral("   TimerUpdate(&%s, 10);"), frame->Control(i)->UniqName());
             c.Writeln(QStringLiteral("  break;"));
             c.Writeln(QStringLiteral("  }"));

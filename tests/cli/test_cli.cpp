@@ -1,46 +1,22 @@
-// The program's command-line verbs, run as a separate process from a copy of
-// the installation in a temporary folder (which also shows that the tree is
-// relocatable: everything is found relative to the program).
-#include "TestInstall.h"
+// The program's command-line verbs on the example project and on documents.
+#include "CliFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-class CliTest : public ::testing::Test {
+class CliTest : public CliFixture {
 protected:
     void SetUp() override
     {
-        const QString program = install.bin() + "velmaris";
-        QFile::remove(program);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMARIS_PROGRAM), program));
-        QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        CliFixture::SetUp();
         TTestInstall::copyFromSource("examples/Demo", install.path("Projects/Demo"));
         demo = install.path("Projects/Demo/Demo.hxp");
     }
 
-    TRun run(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        p.setProcessEnvironment(env);
-        p.start(install.bin() + "velmaris", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
-
-    TTestInstall install;
     QString demo;
 };
 

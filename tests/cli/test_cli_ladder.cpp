@@ -2,12 +2,9 @@
 // with the tags of a project or without; messages that the IDE shows in a box
 // go to standard error without stopping; refused programs, missing files and
 // wrong arguments end with a message and a non-zero exit code.
-#include "TestInstall.h"
-
-#include "uPlatform.h"
+#include "CliFixture.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,36 +71,17 @@ BYTE ladder_main_ldx(BYTE en)
 
 )";
 
-struct TRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-class CliLadderTest : public ::testing::Test {
+class CliLadderTest : public CliFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Platform::CopyTree(QStringLiteral(VELMARIS_PROGRAM), install.bin() + "velmaris"));
+        CliFixture::SetUp();
         WriteTestFile(path("P.hxp"), Project);
     }
 
     QString path(const QString& name) const { return install.path("Projects/P/" + name); }
 
-    TRun run(const QStringList& args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(install.path("Projects/P"));
-        p.start(install.bin() + "velmaris", QStringList{"ladder"} + args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
-
-    TTestInstall install;
+    TRun run(const QStringList& args) { return CliFixture::run(QStringList{"ladder"} + args, install.path("Projects/P")); }
 };
 
 } // namespace

@@ -1,43 +1,32 @@
 // "velmaris render": renders a copy of the installed Demo project from the
 // command line and reports progress, the project folder or the failure.
-#include "TestInstall.h"
-
-#include "uPlatform.h"
+#include "CliFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-class CliRenderTest : public ::testing::Test {
+class CliRenderTest : public CliFixture {
 protected:
     void SetUp() override
     {
-        // The program finds the installation beside itself: it runs from the copy.
-        ASSERT_TRUE(Platform::CopyTree(QStringLiteral(VELMARIS_PROGRAM), install.bin() + "velmaris"));
+        CliFixture::SetUp();
         TTestInstall::copyFromSource("examples/Demo", install.path("Projects/Demo"));
     }
 
-    // Runs the render verb headless (no display); true when it exited with 0.
+    // Runs the render verb; true when it exited with 0.
     bool render(const QString& project)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(display);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(install.bin() + "velmaris", {"render", project});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        out = QString::fromUtf8(p.readAllStandardOutput());
-        err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        const TRun r = run({"render", project});
+        out = r.out;
+        err = r.err;
+        return r.exitCode == 0;
     }
 
     QByteArray demoFile(const QString& name) const { return ReadTestFile(install.path("Projects/Demo/" + name)); }
 
-    TTestInstall install;
     QString out, err;
 };
 

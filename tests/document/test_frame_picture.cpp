@@ -1,15 +1,12 @@
 // A frame with one control of every drawing and widget kind, saved, loaded
-// back and painted, compared with the reviewed picture in data/ (tolerant to
-// anti-aliasing and font hinting differences). When the picture is missing or
-// differs, the painting is written beside the test binary for review.
+// back and painted, compared with the reviewed picture in data/.
 #include "DocumentTestClasses.h"
+#include "ReviewedPicture.h"
 #include "uFlexConnector.h"
 #include "uFlexCurve.h"
 #include "uFlexPanel.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -99,23 +96,6 @@ QImage paint(TFlexPanel& panel)
     return image;
 }
 
-// The share of pixels whose colour differs by more than a small amount in
-// any channel.
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
-                std::abs(qBlue(p) - qBlue(q)) > 48)
-                ++differing;
-        }
-    return double(differing) / (qint64(a.width()) * a.height());
-}
-
 }
 
 TEST_F(PanelTest, AFrameWithEveryKindPaintsLikeTheReviewedPicture)
@@ -131,16 +111,5 @@ TEST_F(PanelTest, AFrameWithEveryKindPaintsLikeTheReviewedPicture)
     const QImage actual = paint(loaded);
     EXPECT_EQ(actual, paint(built)) << "the loaded document paints differently from the one that was saved";
 
-    const QString written = QCoreApplication::applicationDirPath() + "/every_kind.png";
-    const QImage reference(kReference);
-    if (reference.isNull()) {
-        actual.save(written);
-        FAIL() << "no reviewed picture at " << kReference.toStdString() << "; the painting is in "
-               << written.toStdString();
-    }
-    const double share = differingShare(actual, reference.convertToFormat(QImage::Format_ARGB32));
-    if (share > 0.005)
-        actual.save(written);
-    EXPECT_LE(share, 0.005) << "the painting (in " << written.toStdString() << ") differs from "
-                            << kReference.toStdString();
+    EXPECT_TRUE(LooksLikeTheReviewedPicture(actual, kReference));
 }

@@ -6,29 +6,13 @@
 // writes it: the kit, then the tag dictionary.
 #include "test_ladder_compiler_fixture.h"
 
+#include "ProgramRun.h"
 #include "gen_dict.h"
 #include "uDM.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-struct TToolResult {
-    int exitCode = -1;
-    QString output;
-};
-
-inline TToolResult RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000))
-        process.kill();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAll())};
-}
 
 class LadderToolchainTest : public LadderCompilerTest {
 protected:
@@ -76,9 +60,9 @@ protected:
             return false;
         const QStringList panel = {"-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16"};
         for (const QString& source : sources()) {
-            const TToolResult r = RunTool(crossGcc, panel + commonFlags() +
+            const TProgramRun r = RunProgram(crossGcc, panel + commonFlags() +
                                                         QStringList{"-c", projectDir() + source, "-o", out.filePath("panel.o")});
-            EXPECT_EQ(r.exitCode, 0) << source.toStdString() << "\n" << r.output.toStdString();
+            EXPECT_EQ(r.ExitCode, 0) << source.toStdString() << "\n" << r.Text().toStdString();
         }
         return true;
     }
@@ -95,14 +79,14 @@ protected:
             files << projectDir() + source;
         const QString kit = TTestInstall::sourceDir() + "/kit/src/";
         const QString program = out.filePath("ladder_host");
-        const TToolResult built =
-            RunTool(hostGcc, commonFlags() + files + QStringList{kit + "hmi_var.c", kit + "hmi_ladder.c", "-o", program});
-        EXPECT_EQ(built.exitCode, 0) << built.output.toStdString();
-        if (built.exitCode != 0)
+        const TProgramRun built =
+            RunProgram(hostGcc, commonFlags() + files + QStringList{kit + "hmi_var.c", kit + "hmi_ladder.c", "-o", program});
+        EXPECT_EQ(built.ExitCode, 0) << built.Text().toStdString();
+        if (built.ExitCode != 0)
             return {};
-        const TToolResult run = RunTool(program, {});
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-        return run.output.split('\n', Qt::SkipEmptyParts);
+        const TProgramRun run = RunProgram(program, {});
+        EXPECT_EQ(run.ExitCode, 0) << run.Text().toStdString();
+        return QString::fromLocal8Bit(run.Out).split('\n', Qt::SkipEmptyParts);
     }
 
     QString hostGcc, crossGcc;

@@ -5,13 +5,13 @@
 // and coil kinds in both coil styles, jumps, and the catalogue's timers,
 // counters, triggers, latches, comparisons and arithmetic.
 #include "LadderInterpreter.h"
+#include "ProgramRun.h"
 #include "test_ladder_compiler_fixture.h"
 
 #include "gen_dict.h"
 #include "uFunctionBlocks.h"
 #include "uRenderCommon.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <random>
 
@@ -181,30 +181,6 @@ int main(void)
         .toUtf8();
 }
 
-struct TToolResult {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-TToolResult RunTool(const QString& program, const QStringList& args, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(program, args);
-    process.write(input);
-    process.closeWriteChannel();
-    TToolResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = "timed out";
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 class LadderExecutionTest : public ProjectTest {
 protected:
     void SetUp() override
@@ -266,8 +242,8 @@ protected:
             args << projectPath(source);
         args << QStringLiteral(VELMARIS_KIT_HOST_LIBRARY) << QStringLiteral("-lm") << QStringLiteral("-o") << driver
              << HostLinkFlags();
-        const TToolResult gcc = RunTool(QStandardPaths::findExecutable(QStringLiteral("gcc")), args);
-        ASSERT_EQ(gcc.exitCode, 0) << gcc.err.toStdString();
+        const TProgramRun gcc = RunProgram(QStandardPaths::findExecutable(QStringLiteral("gcc")), args);
+        ASSERT_EQ(gcc.ExitCode, 0) << gcc.Err.toStdString();
 
         QByteArray script;
         for (int k = 0; k < programs.size(); ++k) {
@@ -279,9 +255,10 @@ protected:
                 script += '\n';
             }
         }
-        const TToolResult run = RunTool(driver, {}, script);
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        QList<QByteArray> lines = run.out.split('\n');
+        const TProgramRun run = RunProgram(driver, {}, QString(), QProcessEnvironment(), script);
+        ASSERT_TRUE(run.Finished);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        QList<QByteArray> lines = run.Out.split('\n');
         for (const TProgram& program : programs)
             compare(program, lines);
     }

@@ -2,6 +2,7 @@
 // going to a cell, the mouse, editing at the cursor, duplicate, copy and
 // paste in memory and through the clipboard text, and painting.
 #include "LadderTestFixture.h"
+#include "ReviewedPicture.h"
 
 #include "uErrors.h"
 #include "uLadderView.h"
@@ -450,39 +451,6 @@ const Lines EveryNode = concat({
          {"    <Coil Type=\"0\" VarName=\"Y2\"/>"}, {"  <Coil Type=\"4\" VarName=\"Y1\"/>"}),
 });
 
-// The share of pixels that differ by more than a little in some channel.
-double differingShare(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return 1;
-    const auto far = [](QRgb p, QRgb q) {
-        return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))})
-               > 48;
-    };
-    qint64 count = 0;
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            count += far(actual.pixel(x, y), expected.pixel(x, y));
-    return double(count) / (qint64(actual.width()) * actual.height());
-}
-
-// Success when the painting differs from the reviewed picture in no more
-// than a few pixels (anti-aliasing, font hinting); otherwise the painting is
-// written beside the test binary for review.
-::testing::AssertionResult looksLikeTheReviewedPicture(const QImage& actual)
-{
-    const QImage reference(kReference);
-    const double share =
-        reference.isNull() ? 1 : differingShare(actual, reference.convertToFormat(QImage::Format_RGB32));
-    if (share <= 0.005)
-        return ::testing::AssertionSuccess();
-    const QString written = QCoreApplication::applicationDirPath() + "/every_node.png";
-    actual.save(written);
-    return ::testing::AssertionFailure()
-           << (reference.isNull() ? "there is no reviewed picture " : "the painting differs from ")
-           << kReference.toStdString() << " (" << share * 100 << "% of the pixels); it is in " << written.toStdString();
-}
-
 // A contact that counts its paintings.
 class CountingContact : public TLadderContact {
 public:
@@ -504,7 +472,7 @@ TEST_F(LadderViewTest, EveryNodePaintsLikeTheReviewedPicture)
     ASSERT_EQ(TLadderNode::CellWidth(), 96);
     resize(view.LadderList()->ColCount() + 1, view.LadderList()->RowCount() + 1);
     focus(2, 1);  // on the normally closed contact
-    EXPECT_TRUE(looksLikeTheReviewedPicture(view.Picture()));
+    EXPECT_TRUE(LooksLikeTheReviewedPicture(view.Picture(), kReference));
 }
 
 TEST_F(LadderViewTest, ScrolledPaintingShowsTheSamePixelsShifted)

@@ -165,9 +165,9 @@ TEST_F(Frame0Test, FramesInDocumentOrderWithTheirTimersAndTheDefaultFrame)
     openProject();
     addFrame("Start");
     TFlexScheme* settings = addFrame("Settings", true);
-    auto* timer = TFlexControl::Create<TTestTimer>(&document, settings);
+    auto* timer = TFlexControl::Create<TFlexTimer>(&document, settings);
     auto* group = TFlexControl::Create<TFlexGroup>(&document, settings);
-    TFlexControl::Create<TTestTimer>(&document, group);  // grouped: reset by its frame only
+    TFlexControl::Create<TFlexTimer>(&document, group);  // grouped: reset by its frame only
     writeFrame0();
     const QStringList lines = c();
 

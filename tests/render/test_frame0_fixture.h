@@ -5,20 +5,13 @@
 #include "uPadDriver.h"
 
 #include "RenderFixture.h"
+#include "uFlexTimer.h"
 
 #include "gen_frame0_c.h"
 #include "gen_frame0_h.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-
-// A stand-in for the timer widget (created directly, never registered): the
-// timer tick only looks at its class name.
-class TTestTimer : public TFlexControl {
-    FLEX_CONTROL_CLASS(TFlexTimer)
-public:
-    using TFlexControl::TFlexControl;
-};
 
 inline QStringList Lines(std::initializer_list<const char*> lines)
 {

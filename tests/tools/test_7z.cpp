@@ -1,5 +1,5 @@
 // The installation's 7z launcher hands everything to p7zip.
-#include "ToolRun.h"
+#include "ToolRefusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +20,12 @@ TEST(ArchiverLauncher, ArchivesAFolderAndListsItBack)
         f.write(QByteArray(name).repeated(50));
     }
 
-    const TToolRun add = RunToolProgram(kLauncher, {"a", "backup.7z", "My Project"}, dir.path());
+    const TProgramRun add = RunProgram(kLauncher, {"a", "backup.7z", "My Project"}, dir.path());
     ASSERT_TRUE(add.Finished);
     ASSERT_EQ(add.ExitCode, 0) << add.Out.constData() << add.Err.constData();
     ASSERT_TRUE(QFile::exists(dir.filePath("backup.7z")));
 
-    const TToolRun list = RunToolProgram(kLauncher, {"l", "-slt", "backup.7z"}, dir.path());
+    const TProgramRun list = RunProgram(kLauncher, {"l", "-slt", "backup.7z"}, dir.path());
     ASSERT_EQ(list.ExitCode, 0) << list.Err.constData();
     EXPECT_TRUE(list.Out.contains("Path = My Project/demo.hxp")) << list.Out.constData();
     EXPECT_TRUE(list.Out.contains("Path = My Project/sub/frame.hwd")) << list.Out.constData();
@@ -34,7 +34,7 @@ TEST(ArchiverLauncher, ArchivesAFolderAndListsItBack)
 TEST(ArchiverLauncher, PassesFailuresThrough)
 {
     QTemporaryDir dir;
-    const TToolRun run = RunToolProgram(kLauncher, {"l", "missing.7z"}, dir.path());
+    const TProgramRun run = RunProgram(kLauncher, {"l", "missing.7z"}, dir.path());
     ASSERT_TRUE(run.Finished);
     EXPECT_NE(run.ExitCode, 0);
 }

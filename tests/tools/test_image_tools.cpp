@@ -2,7 +2,7 @@
 // by bmp2ppm) turns it into a netpbm image, pnmtoc writes the fragment, and a
 // reference reader of the panel image format decodes it pixel by pixel.
 #include "FragmentDecoder.h"
-#include "ToolRun.h"
+#include "ToolRefusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,22 +72,22 @@ protected:
     // bmp2ppm on a bitmap file of the folder; the netpbm image it printed.
     QByteArray bmp2ppm(const QString& bitmap)
     {
-        const TToolRun run = RunToolProgram(kBmp2ppm, {bitmap}, dir.path());
+        const TProgramRun run = RunProgram(kBmp2ppm, {bitmap}, dir.path());
         EXPECT_TRUE(run.Finished);
         EXPECT_EQ(run.ExitCode, 0) << run.Err.constData();
         return run.Out;
     }
-    TToolRun pnmtoc(const QByteArray& pnm, bool compress)
+    TProgramRun pnmtoc(const QByteArray& pnm, bool compress)
     {
         writeFile(path("image.pnm"), pnm);
         QStringList arguments{"-f=image.pnm"};
         if (compress)
             arguments.prepend("-c");
-        return RunToolProgram(kPnmtoc, arguments, dir.path());
+        return RunProgram(kPnmtoc, arguments, dir.path());
     }
     TDecodedFragment convert(const QByteArray& pnm, bool compress)
     {
-        const TToolRun run = pnmtoc(pnm, compress);
+        const TProgramRun run = pnmtoc(pnm, compress);
         EXPECT_TRUE(run.Finished);
         EXPECT_EQ(run.ExitCode, 0) << run.Err.constData();
         return decodeOrFail(run.Out);
@@ -210,7 +210,7 @@ TEST_F(ImageToolsTest, MoreThan256ColoursIsRefused)
     for (int i = 0; i < 300; ++i)
         image.setPixel(i % 30, i / 30, qRgb(i % 256, i / 256, 9));
     ASSERT_TRUE(image.save(path("many.bmp"), "BMP"));
-    const TToolRun run = pnmtoc(bmp2ppm("many.bmp"), true);
+    const TProgramRun run = pnmtoc(bmp2ppm("many.bmp"), true);
     EXPECT_TRUE(run.Finished);
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_TRUE(run.Out.isEmpty());

@@ -1,6 +1,6 @@
 // zapwrap: the header of docs/bix-format.md, its checksum, each mode, and the
 // refusals that must leave no (or the old) output behind.
-#include "ToolRun.h"
+#include "ToolRefusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +70,7 @@ TEST_P(ZapwrapModes, HeaderLengthsAndChecksum)
     write("project/imgd.bin", pictures);
 
     // Run from another folder: the picture data is found beside the image.
-    const TToolRun run = RunToolProgram(kZapwrap, {path("project/demo.bin"), path("project/demo.bix"), GetParam().Mode},
+    const TProgramRun run = RunProgram(kZapwrap, {path("project/demo.bin"), path("project/demo.bix"), GetParam().Mode},
                                         dir.path());
     ASSERT_TRUE(run.Finished);
     ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
@@ -97,7 +97,7 @@ TEST_F(ZapwrapTest, ModeFiveTakesEmptyPictureDataInTheCurrentFolder)
 {
     write("demo.bin", "\x01\x02\x03");
     write("imgd.bin", "");
-    const TToolRun run = RunToolProgram(kZapwrap, {"demo.bin", "demo.bix", "5"}, dir.path());
+    const TProgramRun run = RunProgram(kZapwrap, {"demo.bin", "demo.bix", "5"}, dir.path());
     ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
     const QByteArray bix = read("demo.bix");
     ASSERT_EQ(bix.size(), 19);
