@@ -44,13 +44,13 @@ struct THeadlessWorkspace {
 };
 
 // Opens the project named by the only argument as the main window would.
-bool openProjectArg(const QStringList& args, TMemoryTreeView& tree)
+bool openProjectArg(const QStringList& args, TMemoryTreeView& tree, TOpenMode mode = omEdit)
 {
     if (args.size() != 1) {
         printErr(QStringLiteral("Expected one project file (.hxp)."));
         return false;
     }
-    OpenProjectFile(args[0], &tree);
+    OpenProjectFile(args[0], &tree, mode);
     return true;
 }
 
@@ -81,10 +81,11 @@ int verbResave(const QStringList& args)
     return 0;
 }
 
+// Changes nothing on disk: the project is opened read-only.
 int verbProjectInfo(const QStringList& args)
 {
     THeadlessWorkspace ws;
-    if (!openProjectArg(args, ws.tree))
+    if (!openProjectArg(args, ws.tree, omReadOnly))
         return 2;
     printOut(ProjectSummary(*Tdm().Project()));
     return 0;

@@ -5,8 +5,10 @@
 #include "uFlexLayer.h"
 #include "uFlexPanel.h"
 #include "uFlexScheme.h"
+#include "uPlatform.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,12 +70,12 @@ void TDrawingLib::Clear()
 void TDrawingLib::LoadFromFile(const QString& fname)
 {
     Clear();
-    QFile file(fname);
-    if (!file.exists())
+    if (!QFileInfo::exists(fname))
         return;
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(QString("Cannot open file \"%1\"").arg(fname));
+        QByteArray bytes = Platform::ReadFileBytes(fname);
+        QBuffer file(&bytes);
+        file.open(QIODevice::ReadOnly);
         TFlexReader filer(&file);
         ReadItem(&filer);
     } catch (const std::exception& e) {

@@ -4,9 +4,9 @@
 #include "uFlexFiler.h"
 #include "uFlexHistory.h"
 #include "uFlexPanel.h"
+#include "uPlatform.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 // -------------------------------------------------------- TLibItemAnchorProp
 
@@ -94,14 +94,12 @@ void LoadLibBlocks(TFlexPanel* AFlex, TFlexFiler* Filer, const std::function<voi
 
 void SaveLibFile(const QString& fname, const std::function<void(TFlexFiler* Filer)>& Write)
 {
-    QSaveFile file(fname);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(QString("Cannot create file \"%1\"").arg(fname));
-    TFlexWriter filer(&file);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TFlexWriter filer(&buffer);
     Write(&filer);
     filer.Flush();
-    if (!file.commit())
-        throw EFileError(QString("Cannot write file \"%1\"").arg(fname));
+    Platform::WriteFileAtomic(fname, buffer.data());
 }
 
 void RegisterFlexLibItem()

@@ -10,10 +10,10 @@
 #include "uFlexPointEdit.h"
 #include "uFlexScheme.h"
 #include "uErrors.h"
+#include "uPlatform.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <set>
 
@@ -622,12 +622,10 @@ std::unique_ptr<TFlexControl> TFlexPanel::TakeOrphan(TFlexControl* Control)
 
 void TFlexPanel::SaveToFile(const QString& FileName)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(QString("Cannot create file \"%1\"").arg(FileName));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw EFileError(QString("Cannot write file \"%1\"").arg(FileName));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(&buffer);
+    Platform::WriteFileAtomic(FileName, buffer.data());
     FModified = false;
 }
 
@@ -662,9 +660,9 @@ void TFlexPanel::SaveToFiler(TFlexFiler* Filer, bool SelectedOnly)
 
 void TFlexPanel::LoadFromFile(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QString("Cannot open file \"%1\"").arg(FileName));
+    QByteArray bytes = Platform::ReadFileBytes(FileName);
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     LoadFromStream(&file);
 }
 

@@ -4,10 +4,12 @@
 #include "uFlexLayer.h"
 #include "uFlexPanel.h"
 #include "../project/uDM.h"
+#include "../project/uErrors.h"
+#include "../project/uPlatform.h"
 #include "../project/uUserDialogs.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 
 // --------------------------------------------------------- TFlexCustomScheme
@@ -115,16 +117,24 @@ void TFlexScheme::RenameUserHeader(const QString& OldName, const QString& NewNam
 {
     if (!TdmExists() || Tdm().ProjectDir().isEmpty())
         return;
-    QDir dir(Tdm().ProjectDir());
-    const QString from = dir.filePath("__" + OldName + ".h");
-    const QString to = dir.filePath("__" + NewName + ".h");
-    if (!QFile::exists(from))
+    const QString fromName = "__" + OldName + ".h";
+    const QString toName = "__" + NewName + ".h";
+    if (!Platform::IsPathComponent(fromName) || !Platform::IsPathComponent(toName))
         return;
-    if (QFile::exists(to)
-        && Tdm().Dialogs().question("Delete (overwrite) the existing file? __" + NewName + ".h") == TDialogAnswer::Yes)
-        QFile::remove(to);
-    if (!QFile::exists(to))
-        QFile::rename(from, to);
+    QDir dir(Tdm().ProjectDir());
+    const QString from = dir.filePath(fromName);
+    const QString to = dir.filePath(toName);
+    if (!QFileInfo::exists(from))
+        return;
+    if (QFileInfo::exists(to)
+        && Tdm().Dialogs().question("Delete (overwrite) the existing file? " + toName) != TDialogAnswer::Yes)
+        return;
+    // One rename replaces the old file, so neither header is lost when it fails.
+    try {
+        Platform::RenameFile(from, to);
+    } catch (const EFileError& e) {
+        Tdm().Dialogs().warning(e.Message());
+    }
 }
 
 void TFlexScheme::PropStored(TCustomProp* Prop, bool& IsStored, const QString& PropName)

@@ -2,6 +2,7 @@
 // The process-wide data module: the current project, the installation folders,
 // the settings files, the panel model's profile and the document list.
 #include "uConsts.h"
+#include "uOpenProject.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ public:
     TProject* Project() const { return FProject.get(); }
     void InitProject(IItemTreeView* ATreeView);
     void CloseProject();
-    void OpenProject(const QString& fProjectName);
+    void OpenProject(const QString& fProjectName, TOpenMode mode = omEdit);
     void NewProject(const QString& AProjectName);
     void SaveProjectFiles();
     bool isSaved = true;

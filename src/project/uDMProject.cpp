@@ -29,11 +29,11 @@ void TDataModule::CloseProject()
     FProject.reset();
 }
 
-void TDataModule::OpenProject(const QString& fProjectName)
+void TDataModule::OpenProject(const QString& fProjectName, TOpenMode mode)
 {
     if (!FProject)
         InitProject(FTreeView);
-    FProject->OpenProject(fProjectName);
+    FProject->OpenProject(fProjectName, mode);
     SetPadType(FProject->DriverName(), FProject->Orient());
     isSaved = true;
 }

@@ -170,10 +170,11 @@ struct TIniDoc {
         QByteArray data;
         bool failed = false;
         if (current.exists) {
-            QFile f(fileName);
-            failed = !f.open(QIODevice::ReadOnly);
-            if (!failed)
-                data = f.readAll();
+            try {
+                data = Platform::ReadFileBytes(fileName);
+            } catch (const EFileError&) {
+                failed = true;
+            }
         }
         if (loaded && !failed && !unreadable && data == bytes)
             return;

@@ -22,7 +22,24 @@ void RenameLegacyNetworkSections(const QString& projectDir)
     }
 }
 
-void OpenProjectFile(const QString& fileName, IItemTreeView* tree)
+namespace {
+
+// The pictures folder named by the project's option, when missing; a name
+// that leads out of the project folder makes nothing.
+void makePicturesFolder(const QString& projectDir, const QString& folderOption)
+{
+    const QString pictures = QDir(projectDir).filePath(Platform::ToNativePath(folderOption));
+    try {
+        Platform::CheckInsideFolder(pictures, projectDir);
+    } catch (const EFileError&) {
+        return;
+    }
+    QDir().mkpath(pictures);
+}
+
+}
+
+void OpenProjectFile(const QString& fileName, IItemTreeView* tree, TOpenMode mode)
 {
     const QFileInfo fi(fileName);
     if (!fi.isFile())
@@ -33,9 +50,11 @@ void OpenProjectFile(const QString& fileName, IItemTreeView* tree)
         tree->clear();
     dm.InitProject(tree);
     const QString dir = fi.absolutePath();
-    RenameLegacyNetworkSections(dir);
-    QDir(dir).mkpath(Platform::ToNativePath(dm.Project()->sCfgPicturesFolder));
-    dm.OpenProject(fi.absoluteFilePath());
+    if (mode == omEdit)
+        RenameLegacyNetworkSections(dir);
+    dm.OpenProject(fi.absoluteFilePath(), mode);
+    if (mode == omEdit)
+        makePicturesFolder(dir, dm.Project()->sCfgPicturesFolder);
     dm.CDProjectDir();
     dm.Project()->Refresh();
     dm.Project()->setIsOpen(true);

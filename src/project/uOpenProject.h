@@ -6,7 +6,12 @@
 
 class IItemTreeView;
 
-// Throws Exception when the project file does not exist or does not parse.
-void OpenProjectFile(const QString& fileName, IItemTreeView* tree);
+// How a project is opened: for editing (legacy companion files migrated, the
+// pictures folder made), or read-only: nothing on disk changes.
+enum TOpenMode { omEdit, omReadOnly };
+
+// Throws Exception when the project file does not exist, does not parse or
+// holds no project.
+void OpenProjectFile(const QString& fileName, IItemTreeView* tree, TOpenMode mode = omEdit);
 // Renames section "Cfg" to "EthernetController" in eth_cfg.ini and eth_cfg.hini of the folder.
 void RenameLegacyNetworkSections(const QString& projectDir);

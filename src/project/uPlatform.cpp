@@ -1,14 +1,21 @@
 #include "uPlatform.h"
 
+#include "uAtomicFile.h"
 #include "uErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -73,40 +80,207 @@ QString ResolveIgnoringCase(const QString& path)
     return QDir::toNativeSeparators(result);
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at p (n bytes available); 0 when
+// none starts there (a stray byte, an overlong form, a surrogate, a cut end).
+int utf8SequenceLength(const uchar* p, qsizetype n)
+{
+    const uchar lead = p[0];
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    uchar low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || n < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+// UTF-8 sequences as UTF-8, every other byte as the Latin-1 character it is.
+QString decodeUtf8OrLatin1(QByteArrayView bytes)
+{
+    QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = strict.decode(bytes);
+    if (!strict.hasError())
+        return text;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype size = bytes.size();
+    text.clear();
+    text.reserve(size);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < size;) {
+        if (const int length = utf8SequenceLength(p + i, size - i); length > 0) {
+            i += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.data() + runStart, i - runStart);
+        text += QChar(p[i]);
+        runStart = ++i;
+    }
+    text += QString::fromUtf8(bytes.data() + runStart, size - runStart);
+    return text;
+}
+
+class TFileHandle {
+public:
+    explicit TFileHandle(int handle) : FHandle(handle) {}
+    ~TFileHandle() { ::close(FHandle); }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int get() const { return FHandle; }
+
+private:
+    int FHandle;
+};
+
+EFileError readError(const QString& fileName, const QString& reason)
+{
+    return EFileError(QStringLiteral("Cannot open file \"%1\": %2.").arg(fileName, reason));
+}
+
+EFileError tooLong(const QString& fileName)
+{
+    return readError(fileName, QStringLiteral("it is longer than %1 MiB, far beyond any project file")
+                                   .arg(MaxReadFileBytes / (1024 * 1024)));
+}
+
+// Opened without waiting, so that a pipe never blocks; only a regular file of
+// an acceptable length passes.
+int openRegularFile(const QString& fileName)
+{
+    const int handle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0)
+        throw readError(fileName, SystemErrorText(errno));
+    struct stat st {};
+    const bool known = ::fstat(handle, &st) == 0;
+    const int error = errno;
+    if (known && S_ISREG(st.st_mode) && st.st_size <= MaxReadFileBytes)
+        return handle;
+    ::close(handle);
+    if (!known)
+        throw readError(fileName, SystemErrorText(error));
+    if (!S_ISREG(st.st_mode))
+        throw readError(fileName, QStringLiteral("it is not a regular file"));
+    throw tooLong(fileName);
+}
+
+} // namespace
+
 QString DecodeText(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         auto enc = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
         QStringDecoder dec(enc);
         return dec.decode(bytes.mid(2));
     }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return decodeUtf8OrLatin1(QByteArrayView(bytes.constData() + bom, bytes.size() - bom));
 }
 
 QByteArray ReadFileBytes(const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    return f.readAll();
+    const TFileHandle file(openRegularFile(fileName));
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw readError(fileName, SystemErrorText(errno));
+        if (n == 0)
+            return bytes;
+        if (bytes.size() + n > MaxReadFileBytes)
+            throw tooLong(fileName);  // it grew while being read
+        bytes.append(chunk, n);
+    }
 }
 
 QString ReadTextFile(const QString& fileName) { return DecodeText(ReadFileBytes(fileName)); }
 
+QString SystemErrorText(int error) { return QString::fromStdString(std::generic_category().message(error)); }
+
+namespace {
+
+bool isInside(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+// The file a chain of links ends at, its folder resolved; empty for a loop or
+// a folder that does not exist.
+QString linkDestination(const QFileInfo& link)
+{
+    if (const QString existing = link.canonicalFilePath(); !existing.isEmpty())
+        return existing;
+    QFileInfo fi = link;
+    for (int hops = 0; fi.isSymLink(); ++hops) {
+        if (hops > 40)
+            return QString();
+        fi = QFileInfo(fi.symLinkTarget());
+    }
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fi.fileName();
+}
+
+} // namespace
+
+QString WriteTarget(const QString& fileName)
+{
+    const QFileInfo link(fileName);
+    if (!link.isSymLink())
+        return fileName;
+    const QString folder = QFileInfo(link.absolutePath()).canonicalFilePath();
+    const QString target = linkDestination(link);
+    if (folder.isEmpty() || target.isEmpty() || !isInside(target, folder))
+        throw EFileError(QStringLiteral("Cannot write file \"%1\": it is a symbolic link to \"%2\", outside its folder.")
+                             .arg(fileName, link.symLinkTarget()));
+    return target;
+}
+
+void CheckInsideFolder(const QString& path, const QString& root)
+{
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    QFileInfo existing(QFileInfo(path).absoluteFilePath());
+    QStringList missing;  // trailing components that do not exist yet
+    while (!existing.exists() && !existing.isSymLink() && !existing.isRoot()) {
+        missing.prepend(existing.fileName());
+        existing = QFileInfo(existing.absolutePath());
+    }
+    const QString resolved = existing.isSymLink() ? linkDestination(existing) : existing.canonicalFilePath();
+    const bool climbs = missing.contains(QLatin1String(".."));
+    if (canonicalRoot.isEmpty() || resolved.isEmpty() || climbs || !isInside(resolved, canonicalRoot))
+        throw EFileError(QStringLiteral("Cannot write file \"%1\": it leads out of the folder \"%2\".").arg(path, root));
+}
+
 void WriteFileAtomic(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
+    TAtomicFile file(fileName);
+    file.write(bytes);
+    file.commit();
 }
+
+void RenameFile(const QString& from, const QString& to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw EFileError(QStringLiteral("Cannot rename file \"%1\" to \"%2\": %3.").arg(from, to, SystemErrorText(errno)));
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 QByteArray Utf8WithBom(const QString& text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }
 

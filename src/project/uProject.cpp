@@ -255,6 +255,7 @@ void TProject::ChangeVarNameInLadders(const QString& AOldName, const QString& AN
             existingFile(ProjectDir() + Platform::ToNativePath(static_cast<TProgramItem*>(p.get())->LadderName));
         if (!QFileInfo(path).isFile())
             continue;
+        Platform::CheckInsideFolder(path, ProjectDir());
         QString text = Platform::ReadTextFile(path);
         Platform::WriteFileAtomic(path, Platform::Utf8WithBom(text.replace(from, to)));
     }
@@ -262,28 +263,46 @@ void TProject::ChangeVarNameInLadders(const QString& AOldName, const QString& AN
 
 // ---- reading -------------------------------------------------------------------
 
-void TProject::OpenProject(const QString& fProjectName)
+void TProject::OpenProject(const QString& fProjectName, TOpenMode mode)
 {
     FIni.reset();
     if (!QFileInfo::exists(fProjectName))
         return;
     FProjectFileName = fProjectName;
-    const QString failure = Fmt(QStringLiteral("open project error!\n\n[%s]"), fProjectName);
+    const std::vector<TXMLNode> projects = projectElements(fProjectName);
+    for (const TXMLNode& project : projects)
+        LoadData(project);
+    if (mode == omEdit) {
+        migrateLegacyIni(ProjectFileWithExt(QStringLiteral(".ini")));
+        migrateLegacyIni(ProjectDir() + QStringLiteral("eth_cfg.ini"));
+    }
+    FIni = std::make_unique<TIniObject>(existingFile(ProjectFileWithExt(QStringLiteral(".hini"))));
+    if (mode == omEdit)
+        importLegacyNetworkSettings();
+}
+
+// The <Project> elements under the document element of a project file. A file
+// that does not parse, cannot be read, or holds no project (a ladder program,
+// a settings file) is refused before anything is loaded from it.
+std::vector<TXMLNode> TProject::projectElements(const QString& fileName)
+{
+    const QString failure = Fmt(QStringLiteral("open project error!\n\n[%s]"), fileName);
+    TXML xml;
     TXMLNode root;
     try {
-        root = TXML().load(fProjectName);
-    } catch (const EFileError&) {
-        throw Exception(failure);
+        root = xml.load(fileName);
+    } catch (const EFileError& e) {
+        throw Exception(failure + QStringLiteral("\n\n") + e.Message());
     }
     if (!root.Ok())
-        throw Exception(failure);
+        throw Exception(failure + QStringLiteral("\n\n") + xml.errorMessage());
+    std::vector<TXMLNode> projects;
     for (int i = 0; i < root.Count(); ++i)
         if (const TXMLNode child = root.child(i); child.is(QStringLiteral("Project")))
-            LoadData(child);
-    migrateLegacyIni(ProjectFileWithExt(QStringLiteral(".ini")));
-    migrateLegacyIni(ProjectDir() + QStringLiteral("eth_cfg.ini"));
-    FIni = std::make_unique<TIniObject>(existingFile(ProjectFileWithExt(QStringLiteral(".hini"))));
-    importLegacyNetworkSettings();
+            projects.push_back(child);
+    if (projects.empty())
+        throw Exception(failure + QStringLiteral("\n\nThe file holds no <Project> element: it is not a project file."));
+    return projects;
 }
 
 // Copies the network settings of a legacy eth_cfg.hini into the companion INI.
@@ -363,7 +382,9 @@ void TProject::SaveFileAndBackup()
     if (!prepareSave())
         return;
     const QByteArray bytes = fileBytes();
-    Platform::WriteFileAtomic(ProjectFileWithExt(QStringLiteral(".hxpb")), bytes);
+    const QString backup = ProjectFileWithExt(QStringLiteral(".hxpb"));
+    Platform::WriteTarget(FProjectFileName);  // a refused project file leaves the backup alone too
+    Platform::WriteFileAtomic(backup, bytes);
     Platform::WriteFileAtomic(FProjectFileName, bytes);
 }
 

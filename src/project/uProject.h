@@ -3,6 +3,7 @@
 // companion INI file; read from and written to the project file.
 #include "uConsts.h"
 #include "uHMIItem.h"
+#include "uOpenProject.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,8 +45,10 @@ public:
 
     void NewFile(const QString& fname);
     // Reads the project file; throws
-    // Exception("open project error!\n\n[<path>]") when it does not parse.
-    void OpenProject(const QString& fProjectName);
+    // Exception("open project error!\n\n[<path>]") when it does not parse
+    // and Exception when it holds no <Project> element (another kind of file).
+    // Read-only, no legacy companion file is migrated.
+    void OpenProject(const QString& fProjectName, TOpenMode mode = omEdit);
     void LoadData(const TXMLNode& FProjectNode) override;
     void SaveFile();
     void SaveFileBackup();
@@ -141,6 +144,7 @@ private:
     void writeInformation(THMIWriter& w) const;
     void warnAboutProjectPath() const;
     void importLegacyNetworkSettings();
+    static std::vector<TXMLNode> projectElements(const QString& fileName);
 
     bool FIsOpen = false;
     IItemTreeView* FTreeView = nullptr;

@@ -1,23 +1,20 @@
 #include "uWriter.h"
 
+#include "uAtomicFile.h"
 #include "uErrors.h"
 #include "uFStrings.h"
 #include "uQQ.h"
 
 #include <QFileDevice>
-#include <QSaveFile>
 
 namespace {
 constexpr qsizetype BufferSize = 16384;
 const QString CRLF = QStringLiteral("\r\n");
 }
 
-THMIWriter::THMIWriter(const QString& AFileName) : FFileName(AFileName)
+THMIWriter::THMIWriter(const QString& AFileName)
+    : FFile(std::make_unique<Platform::TAtomicFile>(AFileName)), FFileName(AFileName)
 {
-    FFileStream = std::make_unique<QSaveFile>(AFileName);
-    if (!FFileStream->open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, FFileStream->errorString()));
-    FStream = FFileStream.get();
     FBuffer.reserve(BufferSize + 256);
     put(QString(QChar(0xFEFF)));  // UTF-8 byte-order mark EF BB BF
 }
@@ -30,12 +27,7 @@ THMIWriter::THMIWriter(QIODevice* AStream) : FStream(AStream)
 
 THMIWriter::~THMIWriter()
 {
-    if (FFileStream) {
-        // Never committed: the previous file stays as it was.
-        FFileStream->cancelWriting();
-        return;
-    }
-    if (FStream) {
+    if (FStream) {  // a never committed file writer drops its temporary file
         try {
             flushBuffer();
         } catch (const Exception&) {
@@ -60,7 +52,7 @@ void THMIWriter::setSpace(int space)
 
 void THMIWriter::put(QStringView text)
 {
-    if (!FStream) {
+    if (!FStream && !FFile) {
         if (FCommitted)
             throw EFileError(QStringLiteral("Cannot write file \"%1\". The file was already committed.").arg(FFileName));
         throw EFileError(QStringLiteral("Cannot write to a null stream."));
@@ -72,15 +64,22 @@ void THMIWriter::put(QStringView text)
 
 void THMIWriter::flushBuffer()
 {
-    if (FBuffer.isEmpty() || !FStream)
+    if (FBuffer.isEmpty() || (!FStream && !FFile))
         return;
     FBytes.resize(FEncoder.requiredSpace(FBuffer.size()));
     const qint64 size = FEncoder.appendToBuffer(FBytes.data(), FBuffer) - FBytes.constData();
     FBuffer.resize(0);
-    if (FStream->write(FBytes.constData(), size) != size) {
-        const QString name = FFileName.isEmpty() ? QStringLiteral("(stream)") : FFileName;
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, FStream->errorString()));
+    writeBytes(FBytes.constData(), size);
+}
+
+void THMIWriter::writeBytes(const char* data, qint64 size)
+{
+    if (FFile) {
+        FFile->write(data, size);
+        return;
     }
+    if (FStream->write(data, size) != size)
+        throw EFileError(QStringLiteral("Cannot write file \"(stream)\". %1").arg(FStream->errorString()));
 }
 
 void THMIWriter::writeln(const QString& AData)
@@ -107,12 +106,10 @@ void THMIWriter::Commit()
     if (FCommitted)
         return;  // a file writer commits once
     flushBuffer();
-    if (FFileStream) {
-        std::unique_ptr<QSaveFile> f = std::move(FFileStream);
-        FStream = nullptr;
+    if (FFile) {
+        const std::unique_ptr<Platform::TAtomicFile> f = std::move(FFile);
         FCommitted = true;
-        if (!f->commit())
-            throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, f->errorString()));
+        f->commit();
         return;
     }
     if (auto* fd = qobject_cast<QFileDevice*>(FStream)) {

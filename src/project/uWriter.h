@@ -1,8 +1,8 @@
 #pragma once
 // Indented UTF-8 text writer (byte-order mark, CR LF) used for the project file
-// and ladder files. A writer on a file name writes atomically: the file is
-// replaced only by Commit(); a writer destroyed without Commit() leaves the
-// previous file untouched (the new text is discarded). A writer on a caller's
+// and ladder files. A writer on a file name writes atomically (TAtomicFile):
+// the file is replaced only by Commit(); a writer destroyed without Commit()
+// leaves the previous file untouched (the new text is discarded). A writer on a caller's
 // stream writes the byte-order mark and the text to it; Commit() (or the
 // destructor) writes out what is still buffered. Text is buffered up to 1024
 // characters. Write failures raise EFileError; writing after a file writer's
@@ -15,7 +15,9 @@
 #include <memory>
 
 class IQV;
-class QSaveFile;
+namespace Platform {
+class TAtomicFile;
+}
 
 class THMIWriter {
 public:
@@ -49,12 +51,13 @@ public:
 private:
     void put(QStringView text);
     void flushBuffer();
+    void writeBytes(const char* data, qint64 size);
     const QString& spaces();  // FSpace blanks (none when FSpace <= 0)
 
     int FSpace = 0;
     QString FSpaceString;
     int FTabWidth = 2;
-    std::unique_ptr<QSaveFile> FFileStream;
+    std::unique_ptr<Platform::TAtomicFile> FFile;
     QIODevice* FStream = nullptr;
     QString FBuffer;
     QByteArray FBytes;  // encoding buffer, reused

@@ -24,13 +24,15 @@ protected:
     }
 
     // Runs the program with args in folder (empty: the current one); the exit
-    // code is -1 when it did not end by itself.
-    TRun run(const QStringList& args, const QString& folder = QString())
+    // code is -1 when it did not end by itself. modifier runs in the child
+    // before the program starts (see TChildModifier).
+    TRun run(const QStringList& args, const QString& folder = QString(),
+             const TChildModifier& modifier = TChildModifier())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
-        const TProgramRun r = RunProgram(install.bin() + "velmaris", args, folder, env);
+        const TProgramRun r = RunProgram(install.bin() + "velmaris", args, folder, env, QByteArray(), modifier);
         EXPECT_TRUE(r.Finished);
         return {r.Finished ? r.ExitCode : -1, QString::fromUtf8(r.Out), QString::fromUtf8(r.Err)};
     }

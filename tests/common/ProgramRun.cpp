@@ -7,9 +7,12 @@ constexpr int kProgramTimeoutMs = 300000;
 }
 
 TProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& folder,
-                       const QProcessEnvironment& environment, const QByteArray& input)
+                       const QProcessEnvironment& environment, const QByteArray& input,
+                       const TChildModifier& modifier)
 {
     QProcess process;
+    if (modifier)
+        process.setChildProcessModifier(modifier);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     if (!environment.isEmpty())
