@@ -51,9 +51,12 @@ TPadDriver::TPadDriver(const QString& APadType)
 TPadDriver::~TPadDriver() = default;
 
 // The profile of a model: installation root + "bin\profiles\<name>.ini", found
-// whatever the letter case of the folders and the file.
+// whatever the letter case of the folders and the file. A name that would
+// lead out of the profiles folder names no profile (an empty one).
 static QString profilePath(const QString& profileName)
 {
+    if (!Platform::IsPathComponent(profileName))
+        return QString();
     return Platform::ResolveIgnoringCase(Tdm().RootDir() + Fmt(QStringLiteral("bin\\profiles\\%s.ini"), profileName));
 }
 

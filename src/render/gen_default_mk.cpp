@@ -1,12 +1,16 @@
 #include "gen_default_mk.h"
 
 #include "uDM.h"
+#include "uErrors.h"
 #include "uFStrings.h"
 #include "uIniObject.h"
+#include "uNameRules.h"
 #include "uProject.h"
 #include "uRenderCommon.h"
 
 #include <QRegularExpression>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,14 @@ QString systemSetting(const QString& ASection, const QString& AKey)
 QString macAddress()
 {
     return ProjectSetting(QStringLiteral("CFG"), QStringLiteral("MAC"), systemSetting(Ethernet, QStringLiteral("MAC")));
+}
+
+// The download and panel addresses of default.mk, by make variable.
+std::vector<std::pair<QString, QString>> addressVariables()
+{
+    return {{QStringLiteral("IP_ADDRESS"), systemSetting(Ethernet, QStringLiteral("DOWNLOAD_IP"))},
+            {QStringLiteral("ETHERNET_ADDRESS"), systemSetting(Ethernet, QStringLiteral("ETHERNET"))},
+            {QStringLiteral("MAC_ADDRESS"), macAddress()}};
 }
 
 QString withoutTrailingSeparator(const QString& path)
@@ -45,14 +57,28 @@ QString MakeRootPath(const QString& ARootDir)
     return QLatin1Char('/') + m.captured(1) + rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+void CheckDefaultMk()
+{
+    const TProject& project = *Tdm().Project();
+    const QString target = TargetName(project);
+    if (const QString fault = MakeNameFault(target); !target.isEmpty() && !fault.isEmpty())
+        throw Exception(QStringLiteral("The frame document \"%1\" cannot be rendered: its name %2 (without its "
+                                       "extension it is the make target).")
+                            .arg(FrameDocumentName(project), fault));
+    for (const auto& [variable, value] : addressVariables())
+        if (const QString fault = MakeValueFault(value); !fault.isEmpty())
+            throw Exception(QStringLiteral("The value \"%1\" of %2 cannot be rendered: it %3 (make reads it from "
+                                           "default.mk).")
+                                .arg(value, variable, fault));
+}
+
 void WriteDefaultMk()
 {
     TFStrings mk;
     mk.Add(QStringLiteral("PORT=%d"), Tdm().SystemIni()->ReadInteger(QStringLiteral("SerialController"), QStringLiteral("PORT"), 0));
     mk.Add(QStringLiteral("TARGET=%s"), TargetName(*Tdm().Project()));
-    mk.Add(QStringLiteral("IP_ADDRESS=%s"), systemSetting(Ethernet, QStringLiteral("DOWNLOAD_IP")));
-    mk.Add(QStringLiteral("ETHERNET_ADDRESS=%s"), systemSetting(Ethernet, QStringLiteral("ETHERNET")));
-    mk.Add(QStringLiteral("MAC_ADDRESS=%s"), macAddress());
+    for (const auto& [variable, value] : addressVariables())
+        mk.Add(variable + QLatin1Char('=') + value);
     mk.Add(QStringLiteral("ROOT=%s"), MakeRootPath(Tdm().RootDir()));
     mk.SaveToFile(ProjectFilePath(QStringLiteral("default.mk")), TTextEncoding::Utf8);
 }

@@ -3,6 +3,12 @@
 // addresses, target name, installation root).
 #include <QString>
 
+// Refuses what default.mk cannot carry, before anything is written: a
+// frame document whose name make cannot read as the target name
+// (MakeNameFault; a project without frame document has an empty target),
+// an address that make cannot read as a value (MakeValueFault). Raises
+// Exception naming the document or the value.
+void CheckDefaultMk();
 // Writes default.mk into the project folder.
 void WriteDefaultMk();
 

@@ -1,6 +1,7 @@
 #include "gen_frame0_c.h"
 
 #include "gen_polling.h"
+#include "uCText.h"
 #include "uConnection.h"
 #include "uDM.h"
 #include "uDevice.h"
@@ -139,7 +140,7 @@ private:
         c.Add(QStringLiteral("static const char *g_FrameNames[] = "));
         c.Add(QStringLiteral("{"));
         for (const TFlexCustomScheme* frame : FFrames)
-            c.Add(QStringLiteral("  \"%s\","), frame->Name());
+            c.Add(QStringLiteral("  \"%s\","), CStringLiteralText(frame->Name()));
         c.Add(QStringLiteral("};"));
         c.Add(QString());
         c.Add(QStringLiteral("const int g_FrameCount = (sizeof(g_FrameNames)/sizeof(char *));"));
@@ -651,7 +652,7 @@ private:
         c.tab();
         c.Writeln(QStringLiteral("tContext sContext;"));
         for (const TUARTConnection* s : connectionsOf<TUARTConnection>())
-            c.Writeln(QStringLiteral("%s = uart_Open(\"%s,%d,%s,%d,%d\");"), s->Name(), s->sInterface, s->BaudRate,
+            c.Writeln(QStringLiteral("%s = uart_Open(\"%s,%d,%s,%d,%d\");"), s->Name(), CStringLiteralText(s->sInterface), s->BaudRate,
                       parityLetter(s->Parity), s->DataBit, s->StopBit);
         for (const THMIDeviceItem* d : devices(isQGX)) {
             c.Writeln(QStringLiteral("%s_handle = qgx_Init(%s, %d, &%s_dcb);"), d->Name_C(), d->Connection()->Name(),

@@ -1,8 +1,10 @@
 #include "gen_frames_mk.h"
 
 #include "uDM.h"
+#include "uErrors.h"
 #include "uFStrings.h"
 #include "uFlexScheme.h"
+#include "uNameRules.h"
 #include "uPadDriver.h"
 #include "uProject.h"
 #include "uQQ.h"
@@ -20,11 +22,16 @@ void addFrames(TFStrings& mk, const TFlexPanel& ADocument)
         mk.Add(Prerequisite, objectOf(FrameSourceFileName(frame->Name())));
 }
 
+bool hasExtension(const QString& AName, const char* AExtension)
+{
+    return AName.endsWith(QLatin1String(AExtension), Qt::CaseInsensitive);
+}
+
 void addUserSources(TFStrings& mk, const TProject& project)
 {
     for (const auto& item : project.FileItems()->Items()) {
         const QString& name = static_cast<const TFileItem*>(item.get())->FileName();
-        if (name.endsWith(QLatin1String(".c"), Qt::CaseInsensitive))
+        if (hasExtension(name, ".c"))
             mk.Add(Prerequisite, objectOf(name));
     }
 }
@@ -64,6 +71,20 @@ void addLibraries(TFStrings& mk, const TProject& project)
 }
 
 } // namespace
+
+void CheckFramesMk()
+{
+    const TProject& project = *Tdm().Project();
+    for (const auto& item : project.FileItems()->Items()) {
+        const QString& name = static_cast<const TFileItem*>(item.get())->FileName();
+        if (!hasExtension(name, ".c") && !hasExtension(name, ".h"))
+            continue;
+        if (const QString fault = MakeNameFault(name); !fault.isEmpty())
+            throw Exception(QStringLiteral("The file \"%1\" cannot be rendered: its name %2 (make reads it).").arg(name, fault));
+    }
+    for (const auto& item : project.ProgramItems()->Items())
+        CheckedLadderIdentifier(static_cast<const TProgramItem*>(item.get())->LadderName);
+}
 
 void WriteFramesMk(TFlexPanel* ADocument)
 {

@@ -1,8 +1,11 @@
 #include "gen_main_c.h"
 
+#include "uCText.h"
 #include "uDM.h"
+#include "uErrors.h"
 #include "uFStrings.h"
 #include "uIniObject.h"
+#include "uNameRules.h"
 #include "uPadDriver.h"
 #include "uProject.h"
 #include "uQQ.h"
@@ -29,13 +32,11 @@ QString commaAddress(const QString& AAddress)
     return AAddress.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(','));
 }
 
-// A text placed between double quotes in C: a quote or a backslash in a
-// project value would end the literal early and break the file.
-QString CStringText(QString AText)
+const QStringList AddressKeys = {QStringLiteral("IP"), QStringLiteral("MASK"), QStringLiteral("GATEWAY")};
+
+QString backupParams()
 {
-    AText.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    AText.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return AText;
+    return ProjectSetting(QStringLiteral("System"), QStringLiteral("BackupParams"), QStringLiteral("0"));
 }
 
 QString orientationMacro(THMIOrient o)
@@ -57,7 +58,7 @@ QString orientationMacro(THMIOrient o)
 void setMacros(const TProject& project)
 {
     TQV& qv = GlobalQV();
-    qv.setValue(QStringLiteral("APPLICATION_TITLE"), CStringText(Fmt(QStringLiteral("%s-%s"), "Zentaro", project.NickName())));
+    qv.setValue(QStringLiteral("APPLICATION_TITLE"), CStringLiteralText(Fmt(QStringLiteral("%s-%s"), "Zentaro", project.NickName())));
     qv.setValue(QStringLiteral("MODEL_NUM"), ModelNumber());
     const int dhcp = ProjectSettingInt(Ethernet, QStringLiteral("DHCP"),
                                        Tdm().UserConfigIni()->ReadInteger(Ethernet, QStringLiteral("DHCP"), 0));
@@ -95,15 +96,31 @@ std::vector<std::pair<const char*, QString>> configurationDefines(const TProject
         {"#define HMI_TOUCH_BEEP ", flag(p.bCfgTouchBeep)},
         {"#define HMI_TCP_TIMEOUT_BEEP ", flag(p.bCfgTcpTimeoutBeep)},
         {"#define HMI_NTP_ENABLE ", flag(p.HMI_NTP_ENABLE)},
-        {"#define HMI_NTP_ADDR \"", CStringText(p.HMI_NTP_ADDR) + QLatin1Char('"')},
+        {"#define HMI_NTP_ADDR \"", CStringLiteralText(p.HMI_NTP_ADDR) + QLatin1Char('"')},
         {"#define HMI_NTP_FREQ ", number(qint64(p.HMI_NTP_FREQ) * 1000)},
         {"#define HMI_NTP_ZONE ", zoneHundredths(p.HMI_NTP_ZONE)},
         {"#define HMI_USER_FLASH ", number(p.HMI_USER_FLASH)},
-        {"#define HMI_BACKUP_PARAMS ", ProjectSetting(QStringLiteral("System"), QStringLiteral("BackupParams"), QStringLiteral("0"))},
+        {"#define HMI_BACKUP_PARAMS ", backupParams()},
     };
 }
 
 } // namespace
+
+void CheckMainC()
+{
+    // The addresses become the numbers of array initialisers.
+    for (const QString& key : AddressKeys) {
+        const QString value = networkSetting(key);
+        if (const QString fault = IPv4AddressFault(value); !value.isEmpty() && !fault.isEmpty())
+            throw Exception(QStringLiteral("The project's network setting %1 \"%2\" cannot be rendered: it %3.")
+                                .arg(key, value, fault));
+    }
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
+    if (!wholeNumber.match(backupParams()).hasMatch())
+        throw Exception(QStringLiteral("The project's setting BackupParams \"%1\" cannot be rendered: it is not a "
+                                       "whole number.")
+                            .arg(backupParams()));
+}
 
 void WriteMainC()
 {

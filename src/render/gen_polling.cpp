@@ -37,7 +37,7 @@ QString gainText(const TIOItem& tag)
 QString deviceText(const THMIDeviceItem& device)
 {
     if (isTCPIP(device))
-        return device.DeviceName();
+        return device.Name_C();
     if (isSerial(device))
         return device.Connection()->Name();
     return QStringLiteral("Not supported");
@@ -143,7 +143,7 @@ void VarMapping(const THMIDeviceItem& ADevice, IQV& AQV)
     AQV.setValue(QStringLiteral("ScanTime"), ADevice.ScanTime);
     AQV.setValue(QStringLiteral("DEVICE"), deviceText(ADevice));
     AQV.setValue(QStringLiteral("CONNECTION"), ADevice.Connection()->Name());
-    AQV.setValue(QStringLiteral("HANDLE"), ADevice.DeviceName() + QStringLiteral("_handle"));
+    AQV.setValue(QStringLiteral("HANDLE"), ADevice.Name_C() + QStringLiteral("_handle"));
 }
 
 QString GetCode(const THMIDeviceItem& ADevice, const QString& ASection)

@@ -13,7 +13,8 @@ class TProject;
 // Sets the standard registers and channels 0 to 31 to "__UNDEFINED__".
 void FillAllUndefined(IQV& AQV);
 // Fills the macro table with the device's values: its tags by short name,
-// NETID, Timeout, ScanTime, DEVICE, CONNECTION and HANDLE. The type codes and
+// NETID, Timeout, ScanTime, DEVICE, CONNECTION and HANDLE (DEVICE and HANDLE
+// from the device's C name: they name C variables). The type codes and
 // gains of analog channels (TYPE_<short name>, GAIN_<short name>) always go
 // to the global table. A gain code outside 0 to 5 raises an Exception.
 void VarMapping(const THMIDeviceItem& ADevice, IQV& AQV);

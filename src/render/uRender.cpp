@@ -15,6 +15,7 @@
 #include "uPadDriver.h"
 #include "uProject.h"
 #include "uQQ.h"
+#include "uRenderChecks.h"
 #include "uRenderCommon.h"
 
 #include <QDir>
@@ -78,6 +79,8 @@ void RenderProject(TFlexPanel* ADocument, const TRenderProgress& AProgress)
         if (AProgress)
             AProgress(ADone, TotalSteps, QString());
     };
+    // Nothing is written for a project that the generated files could not carry.
+    CheckRenderInput(*ADocument, *project);
     const TCurrentFolder folder(Tdm().ProjectDir());
     // The image data is assembled in memory and written with the frames, so
     // nothing of the previous render needs deleting first.

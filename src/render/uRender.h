@@ -14,8 +14,10 @@ using TRenderProgress = std::function<void(int ADone, int ATotal, const QString&
 
 // Renders the open project with the document's frames. Works in the project
 // folder (made the current folder while it runs; the previous one comes back
-// afterwards, also on failure). Errors end the render as exceptions: files
-// written before stay, later ones keep their previous contents.
+// afterwards, also on failure). A project value that the generated files
+// cannot carry (CheckRenderInput) ends the render before anything is
+// written. Other errors end the render as exceptions: files written before
+// stay, later ones keep their previous contents.
 void RenderProject(TFlexPanel* ADocument, const TRenderProgress& AProgress = TRenderProgress());
 
 // Writes Velmaris.h into the project folder: its guard around the body of the

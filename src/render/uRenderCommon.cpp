@@ -1,10 +1,12 @@
 #include "uRenderCommon.h"
 
 #include "uDM.h"
+#include "uErrors.h"
 #include "uFlexPanel.h"
 #include "uFlexScheme.h"
 #include "uHMIItem.h"
 #include "uIniObject.h"
+#include "uNameRules.h"
 #include "uPlatform.h"
 #include "uProject.h"
 
@@ -33,7 +35,14 @@ QString withoutExtension(const QString& AFileName)
 QString ProfileName()
 {
     const QString model = Tdm().PadType();
-    return Tdm().SystemIni()->ReadString(QStringLiteral("EqDrivers"), model, model);
+    const QString profile = Tdm().SystemIni()->ReadString(QStringLiteral("EqDrivers"), model, model);
+    // The name becomes a folder of the installation and reaches the make
+    // files: one that leads elsewhere or that make cannot carry names no profile.
+    const QString fault = Platform::IsPathComponent(profile) ? MakeNameFault(profile) : QStringLiteral("leads out of the profile folder");
+    if (!fault.isEmpty())
+        throw Exception(QStringLiteral("The panel model \"%1\" has no profile in the installation: its profile name \"%2\" %3.")
+                            .arg(model, profile, fault));
+    return profile;
 }
 
 QString ProfileDir()
@@ -95,6 +104,21 @@ QString LadderIdentifier(const QString& ALadderName)
     QString id = namePart(ALadderName);
     id.replace(QLatin1Char('.'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
     return id.toLower();
+}
+
+QString CheckedLadderIdentifier(const QString& ALadderName)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString id = LadderIdentifier(ALadderName);
+    if (!identifier.match(id).hasMatch())
+        throw Exception(QStringLiteral("The ladder program %1 cannot be compiled: its file name does not make a C "
+                                       "name (use letters, digits, \"_\", \".\" and \"-\").")
+                            .arg(namePart(ALadderName)));
+    if (id == QLatin1String("main"))
+        throw Exception(QStringLiteral("The ladder program %1 cannot be compiled: its C name ladder_main is the "
+                                       "scan of all programs (give the file an extension).")
+                            .arg(namePart(ALadderName)));
+    return id;
 }
 
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument)

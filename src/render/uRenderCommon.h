@@ -11,7 +11,9 @@ class TFlexPanel;
 class TProject;
 
 // The profile name of the current model: its key in section "EqDrivers" of
-// the system settings, or the model name itself.
+// the system settings, or the model name itself. Raises Exception when the
+// name is no folder name of the profiles or one that make cannot carry
+// (MakeNameFault): a project's model name never leads out of the installation.
 QString ProfileName();
 // The profile folder: bin + "Profiles" + the profile name, with a trailing
 // separator (found whatever the letter case of the folders on disk).
@@ -45,6 +47,10 @@ QString FrameDocumentPath(const TProject& AProject);
 // A ladder program's identifier: its file name without folders, every "." and
 // "-" replaced by "_", in lower case ("Main.ldx" gives "main_ldx").
 QString LadderIdentifier(const QString& ALadderName);
+// The identifier of a program that can name its C function and files:
+// letters, digits and "_" only, and not "main" (ladder_main is the scan of
+// all programs). Raises Exception naming the program otherwise.
+QString CheckedLadderIdentifier(const QString& ALadderName);
 
 // The frames of the document in document order (FrameNumber = index + 1).
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument);

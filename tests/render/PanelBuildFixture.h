@@ -172,6 +172,33 @@ protected:
                        projectDir());
     }
 
+    // Compiles probe (a program that includes main.c) and stand-ins for the
+    // sources still to come for the host into out, links them with the
+    // project's host objects and the kit's host library, and runs the
+    // program. A failed compile or link fails the test (exit code -1).
+    TToolRun runHostProbe(const char* probe, QStringList objects, const QTemporaryDir& out) const
+    {
+        const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+        writeMissingSources(out.path());
+        WriteTestFile(out.filePath("probe.c"), probe);
+        for (const QString& source : Sources(out.path())) {
+            objects << out.filePath(source + ".o");
+            const TToolRun host = compile(gcc, {}, out.filePath(source), objects.last());
+            if (host.exitCode != 0) {
+                ADD_FAILURE() << source.toStdString() << "\n" << host.text().toStdString();
+                return {};
+            }
+        }
+        const TToolRun link = RunTool(gcc, objects + QStringList{rootPath("lib/host/libvelmaris_kit.a"), "-lm", "-o",
+                                                                 out.filePath("probe")} + HostLinkFlags(),
+                                      out.path());
+        if (link.exitCode != 0) {
+            ADD_FAILURE() << link.text().toStdString();
+            return {};
+        }
+        return RunTool(out.filePath("probe"), {}, out.path());
+    }
+
     TToolRun make(const QStringList& arguments = {}) const { return RunTool(QStringLiteral("make"), arguments, projectDir()); }
 
     static inline const QStringList PanelFlags = {"-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16"};

@@ -79,20 +79,8 @@ TEST_P(RenderedProject, CompilesForPanelAndHostAndConfiguresTheKit)
         if (source != "main.c")
             objects << object;
     }
-    // Linked with the host library (and stand-ins for the sources still to
-    // come), main.c reports what it hands to the kit.
-    writeMissingSources(out.path());
-    WriteTestFile(out.filePath("probe.c"), Probe);
-    for (const QString& source : Sources(out.path())) {
-        objects << out.filePath(source + ".o");
-        const TToolRun host = compile(gcc, {}, out.filePath(source), objects.last());
-        ASSERT_EQ(host.exitCode, 0) << source.toStdString() << "\n" << host.text().toStdString();
-    }
-    const TToolRun link = RunTool(gcc, objects + QStringList{rootPath("lib/host/libvelmaris_kit.a"), "-lm", "-o",
-                                                             out.filePath("probe")} + HostLinkFlags(),
-                                  out.path());
-    ASSERT_EQ(link.exitCode, 0) << link.text().toStdString();
-    const TToolRun probe = RunTool(out.filePath("probe"), {}, out.path());
+    // Linked with the host library, main.c reports what it hands to the kit.
+    const TToolRun probe = runHostProbe(Probe, objects, out);
     EXPECT_EQ(probe.exitCode, 0);
     EXPECT_EQ(probe.text(), GetParam().configuration);
 }

@@ -1,0 +1,115 @@
+#include "uRenderChecks.h"
+
+#include "gen_default_mk.h"
+#include "gen_frames_mk.h"
+#include "gen_main_c.h"
+#include "uConnection.h"
+#include "uDevice.h"
+#include "uErrors.h"
+#include "uFlexPanel.h"
+#include "uFlexScheme.h"
+#include "uFlexTimer.h"
+#include "uIOItem.h"
+#include "uNameRules.h"
+#include "uProject.h"
+#include "uRenderCommon.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+// Raises the failure of an item whose name (or other value) breaks a rule.
+void refuse(const QString& AItem, const QString& AFault, const QString& AWhy)
+{
+    throw Exception(QStringLiteral("%1 cannot be rendered: %2 (%3).").arg(AItem, AFault, AWhy));
+}
+
+// AItem's name must be a C identifier.
+void checkIdentifier(const QString& AItem, const QString& AName, const QString& AWhy)
+{
+    if (const QString fault = CIdentifierFault(AName); !fault.isEmpty())
+        refuse(AItem, QStringLiteral("its name %1").arg(fault), AWhy);
+}
+
+void checkFrames(const TFlexPanel& ADocument)
+{
+    for (const TFlexCustomScheme* frame : FrameList(ADocument)) {
+        checkIdentifier(QStringLiteral("The frame \"%1\"").arg(frame->Name()), frame->Name(),
+                        QStringLiteral("it names the frame's C functions and file"));
+        for (int i = 0; i < frame->Count(); ++i)
+            if (const auto* timer = dynamic_cast<const TFlexTimer*>(frame->Control(i)))
+                checkIdentifier(QStringLiteral("The timer \"%1\" of the frame \"%2\"").arg(timer->Name(), frame->Name()),
+                                timer->UniqName(), QStringLiteral("with its number it names a C variable"));
+    }
+}
+
+void checkConnections(const TProject& AProject)
+{
+    const THMIConnectionCollection& connections = *AProject.ConnectionItems();
+    for (int i = 0; i < connections.Count(); ++i) {
+        const THMIConnectionItem* connection = connections.ConnectionItem(i);
+        const QString item = QStringLiteral("The connection \"%1\"").arg(connection->Name());
+        checkIdentifier(item, connection->Name(), QStringLiteral("it names a C variable"));
+        const auto* tcp = dynamic_cast<const TTCPIPConnection*>(connection);
+        if (!tcp || tcp->IsServer)
+            continue;
+        if (const QString fault = IPv4AddressFault(tcp->IP); !fault.isEmpty())
+            refuse(item, QStringLiteral("its IP address \"%1\" %2").arg(tcp->IP, fault),
+                   QStringLiteral("the panel connects to it"));
+    }
+}
+
+// Device names become C names with "-" turned into "_": two names may meet there.
+void checkDevices(const TProject& AProject)
+{
+    const TDeviceCollection& devices = *AProject.DeviceItems();
+    QHash<QString, const THMIDeviceItem*> byCName;
+    for (int i = 0; i < devices.Count(); ++i) {
+        const THMIDeviceItem* device = devices.Device(i);
+        const QString cName = device->Name_C();
+        if (const QString fault = CIdentifierFault(cName); !fault.isEmpty())
+            refuse(QStringLiteral("The device \"%1\"").arg(device->DeviceName()),
+                   QStringLiteral("its C name \"%1\" %2").arg(cName, fault),
+                   QStringLiteral("it names the device's C variables and polling function"));
+        if (const THMIDeviceItem* other = byCName.value(cName))
+            throw Exception(QStringLiteral("The devices \"%1\" and \"%2\" cannot be rendered: both have the C name "
+                                           "\"%3\". Rename one of them.")
+                                .arg(other->DeviceName(), device->DeviceName(), cName));
+        byCName.insert(cName, device);
+    }
+}
+
+bool isAnalogChannel(const TIOItem& tag) { return tag.IOType == ioAO || tag.IOType == ioAI; }
+
+void checkTags(TProject& AProject)
+{
+    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]*$"));
+    TItemList tags;
+    AProject.GetVarList(tags);
+    for (const auto& [name, entry] : tags) {
+        const auto* tag = static_cast<const TIOItem*>(entry);
+        const QString item = QStringLiteral("The tag \"%1\"").arg(tag->IOName);
+        checkIdentifier(item, tag->IOName, QStringLiteral("it names a C variable"));
+        if (const QString fault = CIdentifierFault(tag->IOBinding); !tag->IOBinding.isEmpty() && !fault.isEmpty())
+            refuse(item, QStringLiteral("the tag \"%1\" it is bound to %2").arg(tag->IOBinding, fault),
+                   QStringLiteral("the binding names a C variable"));
+        if (isAnalogChannel(*tag) && !hexDigits.match(tag->RangeType).hasMatch())
+            refuse(item, QStringLiteral("its range code \"%1\" is not hexadecimal").arg(tag->RangeType),
+                   QStringLiteral("the polling code writes it as a C number"));
+    }
+}
+
+} // namespace
+
+void CheckRenderInput(const TFlexPanel& ADocument, TProject& AProject)
+{
+    ProfileName();
+    CheckDefaultMk();
+    CheckFramesMk();
+    CheckMainC();
+    checkFrames(ADocument);
+    checkConnections(AProject);
+    checkDevices(AProject);
+    checkTags(AProject);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The check of a render's input: every project value that reaches a
+// generated file is checked before the render writes anything, so that no
+// name or text can break the generated C or make files, or add to them.
+class TFlexPanel;
+class TProject;
+
+// Raises Exception naming the first item that cannot be rendered and what is
+// wrong with it:
+// - the model's profile name (ProfileName);
+// - the names that reach make (CheckDefaultMk, CheckFramesMk) and the
+//   settings that reach main.c (CheckMainC);
+// - C identifiers (CIdentifierFault): the names of frames and of the timers
+//   they hold, of connections, of tags and the tags they are bound to, and
+//   the C names of devices, which no two devices may share;
+// - a TCP/IP client connection's IP address (IPv4AddressFault) and the
+//   range code of an analogue channel (hexadecimal digits, or none).
+// Texts that stand in C strings are escaped where they are written.
+void CheckRenderInput(const TFlexPanel& ADocument, TProject& AProject);
