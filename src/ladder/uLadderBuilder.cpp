@@ -9,12 +9,13 @@
 #include "uLadderComp.h"
 #include "uLadderFunctionBlock.h"
 #include "uLadderNode.h"
+#include "uNameRules.h"
 #include "uPlatform.h"
 #include "uProject.h"
+#include "uCText.h"
 #include "uRenderCommon.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -63,11 +64,15 @@ void defineChildren(const TLadderNodeList& AList, TFStrings& ss, const QString& 
 
 bool isComment(const TLadderNode* ANode) { return dynamic_cast<const TLadderComment*>(ANode) != nullptr; }
 
-// A variable that the VAR_ macros cannot take: no tag record behind it.
+// A variable that the VAR_ macros cannot take: a name that is no C
+// identifier (it would break the program's C or add to it), or no tag
+// record behind it.
 QString notATag(const PLadderVar& AVar)
 {
     if (!AVar)
         return QString();
+    if (const QString fault = CIdentifierFault(AVar->IOName()); !fault.isEmpty())
+        return Fmt(QStringLiteral("the name of its variable \"%s\" %s"), AVar->IOName(), fault);
     if (AVar->VarIsHandle())
         return Fmt(QStringLiteral("its variable %s is a handle, not a tag"), AVar->IOName());
     if (AVar->IOItem() && AVar->IOItem()->ConstDefine == 1)
@@ -387,7 +392,7 @@ public:
 
     void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
     {
-        put(ss, 0, QStringLiteral("//@%s"), FNode.FunctionName);
+        put(ss, 0, QStringLiteral("//@%s"), CCommentText(FNode.FunctionName));
         openFunction(ss, Fmt(QStringLiteral("%s_f%d"), APrefix, AIndex));
         put(ss, 0, FunctionBlockBody(FNode));
         closeFunction(ss);
@@ -396,6 +401,20 @@ public:
     void f_node(TFStrings& ss, const QString& APrefix, int AIndex) override
     {
         callInParent(ss, 2, FNode, Fmt(QStringLiteral("%s_f%d"), APrefix, AIndex));
+    }
+
+    // Pins hand their variables' names to the block's code (constants their values).
+    QString Fault() const override
+    {
+        for (int slot = 0; slot < FNode.PinList.Count(); ++slot) {
+            const TLadderPin* pin = FNode.PinList.Items(slot);
+            if (!pin || !pin->PinVar() || pin->PinVar()->VarIsConst())
+                continue;
+            if (const QString fault = CIdentifierFault(pin->PinVar()->IOName()); !fault.isEmpty())
+                return Fmt(QStringLiteral("the pin %s of a function block cannot take its variable: the name \"%s\" %s"),
+                           pin->PinName(), pin->PinVar()->IOName(), fault);
+        }
+        return QString();
     }
 };
 
@@ -427,24 +446,6 @@ QString nameOnly(const QString& AFileName)
     return AFileName.mid(sep + 1);
 }
 
-// The identifier names C functions: it must be one (a blank or a bracket in
-// the file name would break the generated C and the make files), and the
-// program "main" would clash with ladder_main.
-QString checkedIdentifier(const QString& AFileName)
-{
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
-    const QString id = LadderIdentifier(AFileName);
-    if (!identifier.match(id).hasMatch())
-        throw Exception(Fmt(QStringLiteral("The ladder program %s cannot be compiled: its file name does not make a C "
-                                           "name (use letters, digits, \"_\", \".\" and \"-\")."),
-                            nameOnly(AFileName)));
-    if (id == QLatin1String("main"))
-        throw Exception(Fmt(QStringLiteral("The ladder program %s cannot be compiled: its C name ladder_main is the "
-                                           "scan of all programs (give the file an extension)."),
-                            nameOnly(AFileName)));
-    return id;
-}
-
 // The file names of the project's programs, checked: every one makes a C
 // name of its own.
 QStringList programFiles(QStringList& AIdentifiers)
@@ -452,7 +453,7 @@ QStringList programFiles(QStringList& AIdentifiers)
     QStringList files;
     for (const auto& item : Tdm().Project()->ProgramItems()->Items()) {
         const QString name = static_cast<const TProgramItem*>(item.get())->LadderName;
-        const QString id = checkedIdentifier(name);
+        const QString id = CheckedLadderIdentifier(name);
         if (AIdentifiers.contains(id))
             throw Exception(Fmt(QStringLiteral("Two ladder programs have the C name %s: rename one of them (%s)."), id,
                                 nameOnly(name)));
@@ -530,7 +531,7 @@ void BuildLadder(TFStrings& ss, const QString& ALadderName, TLadderList& ALadder
 
 void GenerateLadderFile(TLadderList& ALadderList, const QString& ALadderFileName)
 {
-    const QString id = checkedIdentifier(ALadderFileName);
+    const QString id = CheckedLadderIdentifier(ALadderFileName);
     TFStrings ss;
     ss.Add(QStringLiteral("#include \"velmaris.h\""));
     ss.NewLine();

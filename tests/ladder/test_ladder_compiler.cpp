@@ -292,6 +292,51 @@ TEST_F(LadderCompilerTest, CoilOnAConstantIsRefused)
     EXPECT_EQ(ss.Count(), 0);
 }
 
+// A variable's name (a project tag's, or a handle's from the file) that is
+// no C identifier refuses the program: it would break the C or add to it.
+TEST_F(LadderCompilerTest, VariablesWhoseNamesAreNoCIdentifiersAreRefused)
+{
+    tag("Counter")->IOName = "Count\nint pwned;";
+    const QString pinOnHandle = "<Function Name=\"TON\" Category=\"Timer\" DisplayName=\"TON\" Rows=\"2\">"
+                                "<Pin NO=\"0\" Name=\"IN\" VarType=\"Handle\" VarName=\"a b\" /></Function>";
+    struct Case {
+        TLdxEntry rung;
+        const char* message;
+    };
+    const Case cases[] = {
+        {LdxRung({LdxContact(0, "Count&#10;int pwned;")}, {LdxCoil(0, "Y1")}),
+         "Rung 1: a contact cannot read it: the name of its variable \"Count\nint pwned;\" holds a control character."},
+        {LdxRung({LdxContact(0, "X1")}, {LdxCoil(0, "Count&#10;int pwned;")}),
+         "Rung 1: a coil cannot write it: the name of its variable \"Count\nint pwned;\" holds a control character."},
+        {LdxRung({LdxContact(0, "X1"), pinOnHandle}, {LdxCoil(0, "Y1")}),
+         "Rung 1: the pin IN of a function block cannot take its variable: the name \"a b\" holds a blank."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TLadderList list;
+        load(list, LdxText({c.rung}));
+        TFStrings ss;
+        try {
+            BuildLadder(ss, "Main.ldx", list);
+            ADD_FAILURE() << "not refused";
+        } catch (const ELadderCompile& e) {
+            EXPECT_EQ(e.Message(), QString("The ladder program Main.ldx cannot be compiled.\n\n") + c.message);
+        }
+        EXPECT_EQ(ss.Count(), 0);
+    }
+}
+
+// A function block's name stands in a comment line of the C: it cannot end
+// the line or the comment.
+TEST_F(LadderCompilerTest, AFunctionBlocksNameStaysInsideItsCommentLine)
+{
+    const QStringList lines = buildLines({LdxRung(
+        {"<Function Name=\"TON&#10;int pwned; /* x */\\\" Category=\"Timer\" DisplayName=\"TON\" Rows=\"2\" />"},
+        {LdxCoil(0, "Y1")})});
+    EXPECT_FALSE(lines.contains("int pwned; /* x */\\")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("//@TON int pwned; / * x * /")) << lines.join('\n').toStdString();
+}
+
 class LadderSourcesTest : public LadderCompilerTest {
 protected:
     void openPrograms(const QStringList& names)
