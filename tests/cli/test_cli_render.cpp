@@ -65,3 +65,17 @@ TEST_F(CliRenderTest, AProjectWithoutFrameDocumentIsRefused)
     EXPECT_TRUE(err.contains("The project has no frame document (.hwd).")) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(install.path("Projects/Bare/default.mk")));
 }
+
+// A file name that make would run is refused with the file's name; nothing is written.
+TEST_F(CliRenderTest, ANameThatMakeWouldRunIsRefusedBeforeAnythingIsWritten)
+{
+    const QString project = install.path("Projects/Demo/Demo.hxp");
+    QByteArray text = ReadTestFile(project);
+    text.replace("<File Name=\"handlers.c\" />", "<File Name=\"$(shell touch pwned).c\" />");
+    WriteTestFile(project, text);
+    EXPECT_FALSE(render(project));
+    EXPECT_EQ(err, "Render failed: The file \"$(shell touch pwned).c\" cannot be rendered: its name holds the character "
+                   "\"$\" (make reads it).\n");
+    for (const char* generated : {"makefile", "default.mk", "frames.mk", "_dict.c", "main.c"})
+        EXPECT_FALSE(QFileInfo::exists(install.path(QString("Projects/Demo/") + generated))) << generated;
+}
