@@ -42,7 +42,7 @@ void makePicturesFolder(const QString& projectDir, const QString& folderOption)
 void OpenProjectFile(const QString& fileName, IItemTreeView* tree, TOpenMode mode)
 {
     const QFileInfo fi(fileName);
-    if (!fi.isFile())
+    if (!fi.exists())  // anything but a regular file is refused by the reader, with its reason
         throw Exception(QStringLiteral("Project file not found: %1").arg(fileName));
     TDataModule& dm = Tdm();
     dm.CloseProject();
