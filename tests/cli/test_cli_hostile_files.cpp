@@ -48,9 +48,11 @@ QStringList changedEntries(const TFolderState& before, const TFolderState& after
 }
 
 // In the child: writes beyond 64 bytes fail with EFBIG, as on a full disk.
+// SIGXFSZ keeps its default action (ending the program): the program itself
+// must ignore it to report the failure.
 void limitFileSize()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{64, 64};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
