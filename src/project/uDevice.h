@@ -35,6 +35,9 @@ public:
     TIOItem* InsertIO2(int ndx, std::unique_ptr<TIOItem> io);
     void UpdateIO_NoName(int ndx, const TIOItem& io);
 
+    // The device's C name: its name with every "-" turned into "_". It names
+    // the device's generated variables and polling function; the render
+    // refuses one that is no C identifier or that another device shares.
     QString Name_C() const;
     QString IOPrefix() const { return Name_C(); }
     QString GetProtocolStr();
