@@ -133,9 +133,9 @@ TFlexLibrary* TFlexLibraries::LoadLibrary(const QString& Filename)
 {
     TFlexLibrary* library = New(Filename);
     try {
-        QFile file(Filename);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(QString("Cannot open file \"%1\"").arg(Filename));
+        QByteArray bytes = Platform::ReadFileBytes(Filename);
+        QBuffer file(&bytes);
+        file.open(QIODevice::ReadOnly);
         TFlexReader filer(&file);
         library->LoadLibraryFrom(&filer);
     } catch (const std::exception& e) {

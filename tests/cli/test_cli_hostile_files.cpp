@@ -200,19 +200,17 @@ TEST_F(CliHostileFilesTest, WritesNeverLeaveTheProjectFolderThroughALink)
 
 // Files linked to an endless device are refused by every reader instead of
 // being read until the memory runs out (the child's address space is limited,
-// so that such a read fails at once).
+// so that such a read fails at once). Only verbs that read the linked file
+// and never write it are used: a faulty writer could replace the device.
 TEST_F(CliHostileFilesTest, ReadersRefuseFilesThatNeverEnd)
 {
-    WriteTestFile(demoPath("eth_cfg.hini"), "[EthernetController]\r\nIP=192.168.1.50\r\n");
     struct Case {
-        QString verb, file, linked;  // linked: the project's file that leads to /dev/zero
-        QString message;
+        QString verb, file;  // file: the argument, linked to /dev/zero
     };
     const Case cases[] = {
-        {"resave", "Zero.hxp", "Zero.hxp", "not a regular file"},
-        {"ladder", "Zero.ldx", "Zero.ldx", "not a regular file"},
-        {"hwd-text", "Zero.hwd", "Zero.hwd", "not a regular file"},
-        {"resave", "Demo.hxp", "Demo.hini", "Cannot read file"},  // the import's write refuses it
+        {"project-info", "Zero.hxp"},
+        {"ladder", "Zero.ldx"},
+        {"hwd-text", "Zero.hwd"},
     };
     const auto limitMemory = [] {
         const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
@@ -220,13 +218,11 @@ TEST_F(CliHostileFilesTest, ReadersRefuseFilesThatNeverEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.verb + " " + c.file).toStdString());
-        QFile::remove(demoPath(c.linked));
-        ASSERT_TRUE(QFile::link("/dev/zero", demoPath(c.linked)));
+        ASSERT_TRUE(QFile::link("/dev/zero", demoPath(c.file)));
         const TRun r = run({c.verb, demoPath(c.file)}, QString(), limitMemory);
-        expectFailure(r, {c.linked, c.message});
-        QFile::remove(demoPath(c.linked));
+        expectFailure(r, {c.file, "not a regular file"});
+        QFile::remove(demoPath(c.file));
     }
-    EXPECT_TRUE(QFile::exists(demoPath("eth_cfg.hini")));
 }
 
 TEST_F(CliHostileFilesTest, ProjectInfoChangesNothingOnDisk)

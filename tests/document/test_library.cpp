@@ -9,8 +9,10 @@
 #include "uFlexLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <set>
 
 namespace {
@@ -261,6 +263,29 @@ TEST_F(LibraryTest, DamagedLibraryFilesAddNothing)
     EXPECT_THROW(libs.LoadLibrary(workPath("missing.fxl")), Exception);
     EXPECT_EQ(libs.Count(), 0);
     EXPECT_GT(changes, 0);
+}
+
+// Library collections and items are read as regular files only: a link to a
+// device is refused with the file's name and the reason.
+TEST_F(LibraryTest, LibraryFilesLinkedToADeviceAreRefused)
+{
+    ASSERT_TRUE(QFile::link("/dev/null", workPath("device.fxl")));
+    ASSERT_TRUE(QFile::link("/dev/null", workPath("device.hwd")));
+    TFlexLibraries libs;
+    TDrawingLib lib;
+    const std::pair<const char*, std::function<void()>> readers[] = {
+        {"device.fxl", [&] { libs.LoadLibrary(workPath("device.fxl")); }},
+        {"device.hwd", [&] { lib.LoadFromFile(workPath("device.hwd")); }},
+    };
+    for (const auto& [name, read] : readers) {
+        try {
+            read();
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(name) && e.Message().contains("not a regular file")) << e.what();
+        }
+    }
+    EXPECT_EQ(libs.Count(), 0);
 }
 
 TEST_F(LibraryTest, LibraryKeepsOnlyItems)

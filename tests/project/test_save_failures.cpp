@@ -78,6 +78,19 @@ QString fileErrorOf(const std::function<void()>& f)
     return QString();
 }
 
+// fileErrorOf(f), failing the test when f is still waiting after ten seconds
+// for a writer of the pipe `fifo` (one is then let in, so that f ends).
+QString fileErrorWithoutWaiting(const std::function<void()>& f, const QString& fifo)
+{
+    auto run = std::async(std::launch::async, [&] { return fileErrorOf(f); });
+    if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "waits for a writer of " << fifo.toStdString();
+        const int writer = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        close(writer);  // a writer that leaves at once lets the reader see the end
+    }
+    return run.get();
+}
+
 } // namespace
 
 // Smaller than any buffer: before, the failure came only at the final flush
@@ -137,7 +150,6 @@ TEST(SaveFailures, LinksAreWrittenThroughOnlyInsideTheirFolder)
         {"file outside", "../outside/real.c", false},
         {"absent file outside", "../outside/absent.c", false},
         {"chain leading out", "hop.c", false},
-        {"device", "/dev/null", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,16 +250,14 @@ TEST(SaveFailures, ReadersRefuseEndlessAndHugeInputs)
         {tmp.filePath("absent.ldx"), "No such file or directory"},
     };
     for (const Case& c : cases) {
-        auto reading = std::async(std::launch::async, [&] { return fileErrorOf([&] { Platform::ReadFileBytes(c.file); }); });
-        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            ADD_FAILURE() << "reading blocks: " << c.file.toStdString();
-            const int unblock = open(QFile::encodeName(c.file).constData(), O_WRONLY | O_NONBLOCK);
-            close(unblock);  // a writer that leaves at once lets the reader see the end
-            continue;
-        }
-        const QString message = reading.get();
+        const QString message = fileErrorWithoutWaiting([&] { Platform::ReadFileBytes(c.file); }, c.file);
         EXPECT_TRUE(message.contains(c.file) && message.contains(c.reason)) << message.toStdString();
     }
+    // The INI reader takes the same way: the pipe is not read, so not replaced either.
+    const QString iniError =
+        fileErrorWithoutWaiting([&] { TIniObject(fifo).WriteString("Section", "Key", "value"); }, fifo);
+    EXPECT_TRUE(iniError.contains(fifo)) << iniError.toStdString();
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
     const QString linked = tmp.filePath("linked.ldx");
     writeBytes(tmp.filePath("real.ldx"), "<xml/>");
     ASSERT_TRUE(QFile::link("real.ldx", linked));
