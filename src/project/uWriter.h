@@ -4,7 +4,7 @@
 // the file is replaced only by Commit(); a writer destroyed without Commit()
 // leaves the previous file untouched (the new text is discarded). A writer on a caller's
 // stream writes the byte-order mark and the text to it; Commit() (or the
-// destructor) writes out what is still buffered. Text is buffered up to 1024
+// destructor) writes out what is still buffered. Text is buffered up to 16384
 // characters. Write failures raise EFileError; writing after a file writer's
 // Commit() raises EFileError too.
 #include "uFormat.h"
