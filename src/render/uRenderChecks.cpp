@@ -60,13 +60,28 @@ void checkConnections(const TProject& AProject)
     }
 }
 
-// Device names become C names with "-" turned into "_": two names may meet there.
+bool isProjectConnection(const TProject& AProject, const THMIConnectionItem* AConnection)
+{
+    const THMIConnectionCollection& connections = *AProject.ConnectionItems();
+    for (int i = 0; i < connections.Count(); ++i)
+        if (connections.ConnectionItem(i) == AConnection)
+            return true;
+    return false;
+}
+
+// Device names become C names with "-" turned into "_": two names may meet
+// there. The polling code names the device's connection, which must be one
+// of the project's (a device whose connection is missing has a nameless one).
 void checkDevices(const TProject& AProject)
 {
     const TDeviceCollection& devices = *AProject.DeviceItems();
     QHash<QString, const THMIDeviceItem*> byCName;
     for (int i = 0; i < devices.Count(); ++i) {
         const THMIDeviceItem* device = devices.Device(i);
+        if (!isProjectConnection(AProject, device->Connection()))
+            refuse(QStringLiteral("The device \"%1\"").arg(device->DeviceName()),
+                   QStringLiteral("it is on no connection of the project"),
+                   QStringLiteral("its polling code names its connection"));
         const QString cName = device->Name_C();
         if (const QString fault = CIdentifierFault(cName); !fault.isEmpty())
             refuse(QStringLiteral("The device \"%1\"").arg(device->DeviceName()),

@@ -12,7 +12,8 @@ class TProject;
 //   settings that reach main.c (CheckMainC);
 // - C identifiers (CIdentifierFault): the names of frames and of the timers
 //   they hold, of connections, of tags and the tags they are bound to, and
-//   the C names of devices, which no two devices may share;
+//   the C names of devices, which no two devices may share; every device
+//   on one of the project's connections;
 // - a TCP/IP client connection's IP address (IPv4AddressFault) and the
 //   range code of an analogue channel (hexadecimal digits, or none).
 // Texts that stand in C strings are escaped where they are written.

@@ -81,6 +81,10 @@ const TRefusedCase CCases[] = {
          + "<Devices><Device Name=\"M\" Connection=\"TCP_A\" Series=\"User_Define(MTCPM)\" Model=\"\" NetID=\"1\">"
            "<IO Type=\"AI\" Name=\"M_AI0\" RawName=\"AI0\" Range=\"0C);pwned(\" /></Device></Devices>",
      {}, {}, "The tag \"M_AI0\" cannot be rendered: its range code \"0C);pwned(\" is not hexadecimal"},
+    {"a device on a connection that the project lacks",
+     ClientConnection + "<Devices><Device Name=\"M\" Connection=\"TCP_B\" Series=\"User_Define(MTCPM)\" Model=\"\" "
+                        "NetID=\"1\" /></Devices>",
+     {}, {}, "The device \"M\" cannot be rendered: it is on no connection of the project"},
     {"a line break in a frame's name", {}, {"Main\nint pwned;"}, {},
      "The frame \"Main\nint pwned;\" cannot be rendered: its name holds a control character"},
     {"a letter outside ASCII in a frame's name", {}, {"\xC3\x9C" "bersicht"}, {},
