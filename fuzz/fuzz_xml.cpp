@@ -1,13 +1,11 @@
 // libFuzzer target for the XML element reader: the bytes of a
 // project, ladder or template file go through the same path as TXML::load
 // (decoding by byte-order mark, line rejoining, first-comment removal, the
-// hostile-input guard, QDomDocument), and through loadRung; the resulting tree
+// hostile-input guard, QXmlStreamReader), and through loadRung; the resulting tree
 // is walked the way the readers walk it.
 #include "uXML.h"
 
 #include <QByteArray>
-#include <QDomNamedNodeMap>
-#include <QDomNode>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -31,10 +29,10 @@ void walk(const TXMLNode& root, std::size_t& sum)
         ++visited;
         sum += node.tagName().size();
         sum += node.is(QStringLiteral("Rung")) ? 1 : 0;
-        const QDomNamedNodeMap attrs = node.node().attributes();
+        sum += node.text().size() + std::size_t(node.line());
         const int attrCount = node.AttrCount();
         for (int i = 0; i < attrCount; ++i) {
-            const QString name = attrs.item(i).nodeName();
+            const QString name = node.attrName(i);
             sum += node[name].size();
             sum += std::size_t(AttrInt(node, name, -1));
         }

@@ -792,5 +792,5 @@ void TLadderReader::ExpectNoChildren(const TXMLNode& AElement) const
 
 void TLadderReader::Fail(const TXMLNode& AElement, const QString& AReason) const
 {
-    throw ELadderContent(Fmt(QStringLiteral("Line %d: %s"), AElement.node().lineNumber(), AReason));
+    throw ELadderContent(Fmt(QStringLiteral("Line %d: %s"), AElement.line(), AReason));
 }

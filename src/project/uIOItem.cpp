@@ -114,7 +114,7 @@ void BuildTagElement(const TIOItem& t, TAttrLine& line)
     const bool analog = IsAnalog(t.IOType);
     line.add(analog && !t.RangeType.isEmpty(), u"Range", t.RangeType);
     line.add(analog && t.GainCode != 0, u"Gain", t.GainCode);
-    const QString comment = XMLEscape(t.IOComment);
+    const QString comment = XMLEscapeValue(t.IOComment);
     if (!comment.isEmpty())
         line.append(u"Comment", comment);
 }

@@ -2,7 +2,11 @@
 
 #include "uPlatform.h"
 
-#include <QTextStream>
+#include <QHash>
+#include <algorithm>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <vector>
 
 namespace {
 
@@ -89,9 +93,26 @@ QString guard(QStringView t)
     return QString();
 }
 
-// Lines rejoined with CR LF and a final CR LF (the text of a string list).
-QString rejoinLines(const QString& text)
+// True when every line of the text ends with CR LF (the text of a string list).
+bool isJoinedWithCrLf(const QString& text)
 {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && (i + 1 >= n || text[i + 1] != QLatin1Char('\n')))
+            return false;
+        if (c == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r')))
+            return false;
+    }
+    return n == 0 || text.endsWith(QLatin1String("\r\n"));
+}
+
+// Lines rejoined with CR LF and a final CR LF (the text of a string list).
+// A text that is so already is handed back as it is, not copied.
+QString rejoinLines(QString text)
+{
+    if (isJoinedWithCrLf(text))
+        return text;
     const qsizetype n = text.size();
     QString out;
     out.reserve(n + n / 32 + 2);
@@ -119,12 +140,22 @@ bool isXmlChar(char16_t u)
     return u != 0xFFFE && u != 0xFFFF;
 }
 
-bool needsEscape(const QString& text, bool attribute)
+// How a text is escaped: the apostrophe as "&apos;" or as it is; tab, CR and
+// LF as character references (attribute values read back normalise them to
+// blanks) or as they are.
+struct TEscapeMode {
+    bool apostrophe;
+    bool lineBreaks;
+};
+
+constexpr TEscapeMode TextMode{true, false}, AttrMode{false, true}, ValueMode{true, true};
+
+bool needsEscape(const QString& text, TEscapeMode mode)
 {
     // Characters below 64 that must be escaped: control characters, the
-    // double quote, the ampersand, "<", ">" and (outside attributes) the apostrophe.
+    // double quote, the ampersand, "<", ">" and (when asked) the apostrophe.
     constexpr quint64 always = 0xFFFFFFFFull | (1ull << '"') | (1ull << '&') | (1ull << '<') | (1ull << '>');
-    const quint64 mask = attribute ? always : always | (1ull << '\'');
+    const quint64 mask = mode.apostrophe ? always | (1ull << '\'') : always;
     for (const QChar qc : text) {
         const char16_t u = qc.unicode();
         if (u < 64 ? (mask >> u) & 1 : u >= 0xFFFE)
@@ -133,12 +164,8 @@ bool needsEscape(const QString& text, bool attribute)
     return false;
 }
 
-QString escape(const QString& text, bool attribute)
+void appendEscaped(QString& out, QStringView text, TEscapeMode mode)
 {
-    if (!needsEscape(text, attribute))
-        return text;
-    QString out;
-    out.reserve(text.size() + 16);
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
@@ -146,15 +173,15 @@ QString escape(const QString& text, bool attribute)
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
         case '\'':
-            if (attribute)
-                out += c;
-            else
+            if (mode.apostrophe)
                 out += QLatin1String("&apos;");
+            else
+                out += c;
             break;
         case '\t':
         case '\n':
         case '\r':
-            if (attribute)
+            if (mode.lineBreaks)
                 out += QStringLiteral("&#%1;").arg(int(c.unicode()));
             else
                 out += c;
@@ -165,6 +192,15 @@ QString escape(const QString& text, bool attribute)
             break;
         }
     }
+}
+
+QString escape(const QString& text, TEscapeMode mode)
+{
+    if (!needsEscape(text, mode))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    appendEscaped(out, text, mode);
     return out;
 }
 
@@ -220,55 +256,200 @@ bool parseInt(const QString& s, int& value)
 
 } // namespace
 
+// --- the document ------------------------------------------------------------
+
+// A parsed document. Elements are numbered in document order (the document
+// element is 0); each names its attributes and its children by ranges of the
+// flat arrays; names are numbers into the list of names, values and texts
+// ranges of one buffer.
+struct TXMLTree {
+    struct Span {
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+    struct Attribute {
+        int name = 0;
+        Span value;
+    };
+    struct Element {
+        int name = 0;
+        int line = 0;
+        int attrBegin = 0;
+        int attrCount = 0;
+        int childBegin = 0;
+        int childCount = 0;
+        Span text;
+    };
+
+    QString buffer;
+    QStringList names;
+    std::vector<Attribute> attributes;
+    std::vector<Element> elements;
+    std::vector<int> children;
+
+    QString str(Span span) const { return buffer.mid(span.start, span.size); }
+    const QString& name(int element) const { return names[elements[size_t(element)].name]; }
+    const Attribute& attribute(int element, int index) const
+    {
+        return attributes[size_t(elements[size_t(element)].attrBegin + index)];
+    }
+};
+
+namespace {
+
+// Builds a TXMLTree from the parser's tokens.
+class TTreeBuilder {
+public:
+    explicit TTreeBuilder(TXMLTree& tree) : FTree(tree) {}
+
+    void start(const QXmlStreamReader& r)
+    {
+        const int index = int(FTree.elements.size());
+        if (!FOpen.empty())
+            FOpen.back().children.push_back(index);
+        TXMLTree::Element e;
+        e.name = intern(r.qualifiedName());
+        e.line = int(r.lineNumber());
+        e.attrBegin = int(FTree.attributes.size());
+        const QXmlStreamAttributes attributes = r.attributes();
+        for (const QXmlStreamAttribute& a : attributes)
+            FTree.attributes.push_back({intern(a.qualifiedName()), store(a.value())});
+        e.attrCount = int(attributes.size());
+        FTree.elements.push_back(e);
+        FOpen.push_back({index, {}, {}});
+    }
+
+    void end()
+    {
+        if (FOpen.empty())
+            return;
+        TOpen& open = FOpen.back();
+        TXMLTree::Element& e = FTree.elements[size_t(open.element)];
+        e.childBegin = int(FTree.children.size());
+        e.childCount = int(open.children.size());
+        FTree.children.insert(FTree.children.end(), open.children.begin(), open.children.end());
+        e.text = store(open.text);
+        FOpen.pop_back();
+    }
+
+    void characters(const QXmlStreamReader& r)
+    {
+        if (!FOpen.empty() && !r.isWhitespace())
+            FOpen.back().text += r.text();
+    }
+
+    void finish()
+    {
+        FTree.buffer.squeeze();
+        FTree.attributes.shrink_to_fit();
+        FTree.elements.shrink_to_fit();
+        FTree.children.shrink_to_fit();
+    }
+
+private:
+    struct TOpen {
+        int element;
+        std::vector<int> children;
+        QString text;
+    };
+
+    TXMLTree::Span store(QStringView text)
+    {
+        const TXMLTree::Span span{FTree.buffer.size(), text.size()};
+        FTree.buffer.append(text);
+        return span;
+    }
+
+    // The number of a name; a document uses few, each stored once. The first
+    // ones are compared in place, without making a string to look up.
+    int intern(QStringView name)
+    {
+        const int direct = std::min(int(FTree.names.size()), 16);
+        for (int i = 0; i < direct; ++i)
+            if (FTree.names[i] == name)
+                return i;
+        const QString key = name.toString();
+        auto it = FIndex.constFind(key);
+        if (it == FIndex.cend()) {
+            it = FIndex.insert(key, int(FTree.names.size()));
+            FTree.names.append(key);
+        }
+        return it.value();
+    }
+
+    TXMLTree& FTree;
+    std::vector<TOpen> FOpen;
+    QHash<QString, int> FIndex;
+};
+
+} // namespace
+
 // --- TXMLNode ----------------------------------------------------------------
 
-TXMLNode::TXMLNode(const QDomElement& node) : FNode(node), FDoc(node.ownerDocument()) {}
+int TXMLNode::Count() const { return FTree ? FTree->elements[size_t(FIndex)].childCount : 0; }
 
-const QList<QDomElement>& TXMLNode::children() const
+int TXMLNode::AttrCount() const { return FTree ? FTree->elements[size_t(FIndex)].attrCount : 0; }
+
+QString TXMLNode::attrName(int index) const
 {
-    if (!FChildren) {
-        QList<QDomElement> list;
-        for (QDomElement e = FNode.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            list.append(e);
-        FChildren = std::make_shared<const QList<QDomElement>>(std::move(list));
-    }
-    return *FChildren;
+    if (index < 0 || index >= AttrCount())
+        return QString();
+    return FTree->names[FTree->attribute(FIndex, index).name];
 }
-
-int TXMLNode::Count() const { return FNode.isNull() ? 0 : int(children().size()); }
-
-int TXMLNode::AttrCount() const { return FNode.isNull() ? 0 : int(FNode.attributes().count()); }
 
 QString TXMLNode::XML() const
 {
-    if (FNode.isNull())
+    if (!FTree)
         return QString();
-    QString s;
-    QTextStream ts(&s);
-    FNode.save(ts, -1);
-    ts.flush();
-    return s;
+    QString s = QLatin1Char('<') + tagName();
+    for (int i = 0; i < AttrCount(); ++i) {
+        const TXMLTree::Attribute& a = FTree->attribute(FIndex, i);
+        s += QLatin1Char(' ') + FTree->names[a.name] + QLatin1String("=\"");
+        appendEscaped(s, FTree->str(a.value), AttrMode);
+        s += QLatin1Char('"');
+    }
+    const QString own = text();
+    if (own.isEmpty() && Count() == 0)
+        return s + QLatin1String("/>");
+    s += QLatin1Char('>');
+    appendEscaped(s, own, TextMode);
+    for (int i = 0; i < Count(); ++i)
+        s += child(i).XML();
+    return s + QLatin1String("</") + tagName() + QLatin1Char('>');
 }
 
-QString TXMLNode::tagName() const { return FNode.tagName(); }
+QString TXMLNode::tagName() const { return FTree ? FTree->name(FIndex) : QString(); }
+
+QString TXMLNode::text() const { return FTree ? FTree->str(FTree->elements[size_t(FIndex)].text) : QString(); }
+
+int TXMLNode::line() const { return FTree ? FTree->elements[size_t(FIndex)].line : 0; }
 
 TXMLNode TXMLNode::child(int index) const
 {
-    if (FNode.isNull() || index < 0)
+    if (index < 0 || index >= Count())
         return TXMLNode();
-    const QList<QDomElement>& list = children();
-    if (index >= list.size())
-        return TXMLNode();
-    return TXMLNode(list[index], FDoc);
+    return TXMLNode(FTree, FTree->children[size_t(FTree->elements[size_t(FIndex)].childBegin + index)]);
 }
 
-QString TXMLNode::attr(const QString& name) const { return FNode.attribute(name); }
+int TXMLNode::findAttr(const QString& name) const
+{
+    for (int i = 0; i < AttrCount(); ++i)
+        if (FTree->names[FTree->attribute(FIndex, i).name] == name)
+            return i;
+    return -1;
+}
 
-bool TXMLNode::hasAttr(const QString& name) const { return FNode.hasAttribute(name); }
+QString TXMLNode::attr(const QString& name) const
+{
+    const int i = findAttr(name);
+    return i < 0 ? QString() : FTree->str(FTree->attribute(FIndex, i).value);
+}
+
+bool TXMLNode::hasAttr(const QString& name) const { return findAttr(name) >= 0; }
 
 bool TXMLNode::is(const QString& name) const
 {
-    return Ok() && QString::compare(FNode.tagName(), name, Qt::CaseInsensitive) == 0;
+    return Ok() && QString::compare(tagName(), name, Qt::CaseInsensitive) == 0;
 }
 
 int AttrInt(const TXMLNode& node, const QString& name, int def)
@@ -279,46 +460,62 @@ int AttrInt(const TXMLNode& node, const QString& name, int def)
 
 // --- TXML --------------------------------------------------------------------
 
-TXMLNode TXML::parse(const QString& text)
+TXMLNode TXML::parse(QString text)
 {
-    FDOM = QDomDocument();  // a new tree: nodes of an earlier load keep theirs
     FError = guard(text);
     if (!FError.isEmpty())
         return TXMLNode();
-    QString msg;
-    int line = 0, column = 0;
-    if (!FDOM.setContent(text, &msg, &line, &column)) {
-        FError = QStringLiteral("%1 (line %2, column %3)").arg(msg).arg(line).arg(column);
-        FDOM = QDomDocument();
+    auto tree = std::make_shared<TXMLTree>();
+    TTreeBuilder builder(*tree);
+    QXmlStreamReader r(text);
+    text = QString();  // the reader has its own copy
+    r.setNamespaceProcessing(false);
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement: builder.start(r); break;
+        case QXmlStreamReader::EndElement: builder.end(); break;
+        case QXmlStreamReader::Characters: builder.characters(r); break;
+        default: break;
+        }
+    }
+    if (r.hasError()) {
+        FError = QStringLiteral("%1 (line %2, column %3)").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber());
         return TXMLNode();
     }
-    const QDomElement root = FDOM.documentElement();
-    if (root.isNull()) {
+    if (tree->elements.empty()) {
         FError = QStringLiteral("The document has no element.");
         return TXMLNode();
     }
-    return TXMLNode(root, FDOM);
+    builder.finish();
+    return TXMLNode(std::move(tree), 0);
 }
 
-TXMLNode TXML::load(const QString& fileName) { return loadBytes(Platform::ReadFileBytes(fileName)); }
+TXMLNode TXML::load(const QString& fileName)
+{
+    // The bytes go before the text is parsed.
+    QString text = Platform::DecodeText(Platform::ReadFileBytes(fileName));
+    return loadText(std::move(text));
+}
 
 TXMLNode TXML::loadBytes(const QByteArray& bytes) { return loadText(Platform::DecodeText(bytes)); }
 
-TXMLNode TXML::loadText(const QString& text)
+TXMLNode TXML::loadText(QString text)
 {
-    QString s = rejoinLines(text);
+    QString s = rejoinLines(std::move(text));
     const qsizetype open = s.indexOf(QLatin1String("<!--"));
     const qsizetype close = s.indexOf(QLatin1String("-->"));
     if (open >= 0 && close >= 0 && open < close)
         s.remove(open, close + 3 - open);
-    return parse(s);
+    return parse(std::move(s));
 }
 
 TXMLNode TXML::loadRung(const QString& text) { return parse(text); }
 
-QString XMLEscape(const QString& text) { return escape(text, false); }
+QString XMLEscape(const QString& text) { return escape(text, TextMode); }
 
-QString XMLEscapeAttr(const QString& text) { return escape(text, true); }
+QString XMLEscapeAttr(const QString& text) { return escape(text, AttrMode); }
+
+QString XMLEscapeValue(const QString& text) { return escape(text, ValueMode); }
 
 TXMLNode XMLLoad(const QString& fileName)
 {

@@ -347,7 +347,7 @@ TEST_F(ProjectFileTest, UnparsableFilesRaiseAndStayUntouched)
             Tdm().OpenProject(path);
             ADD_FAILURE() << "no error for: " << bytes.toStdString();
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), "open project error!\n\n[" + path + "]");
+            EXPECT_TRUE(e.Message().startsWith("open project error!\n\n[" + path + "]\n\n")) << e.Message().toStdString();
         }
         EXPECT_EQ(ReadTestFile(path), bytes);
     }

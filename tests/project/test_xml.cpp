@@ -214,7 +214,7 @@ TEST(Xml, EscapersRoundTrip)
     const TXMLNode n = XMLLoadRung("<r v=\"" + XMLEscapeAttr(raw) + "\" w='" + XMLEscape(raw) + "'>" + XMLEscape(raw) + "</r>");
     ASSERT_TRUE(n.Ok());
     EXPECT_EQ(n["v"], expected);
-    EXPECT_EQ(n.node().text(), QString(expected).replace("\r\n", "\n"));
+    EXPECT_EQ(n.text(), QString(expected).replace("\r\n", "\n"));
 }
 
 // --- hostile input -----------------------------------------------------------
