@@ -6,7 +6,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
+#include <climits>
 #include <cmath>
 
 #ifdef Q_OS_UNIX
@@ -18,53 +21,65 @@
 namespace IniText {
 
 namespace {
-QString unquoted(const QString& value)
+// Trims blanks and control characters (as QString::trimmed) from both ends of
+// [start, end) of text.
+void trim(QStringView text, qsizetype& start, qsizetype& end)
 {
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-        return value.mid(1, value.size() - 2);
-    return value;
+    while (start < end && text[start].isSpace())
+        ++start;
+    while (end > start && text[end - 1].isSpace())
+        --end;
 }
+}
+
+TLineParts Classify(QStringView text)
+{
+    TLineParts parts;
+    qsizetype start = 0, end = text.size();
+    trim(text, start, end);
+    if (start == end)
+        return parts;
+    const QStringView t = text.mid(start, end - start);
+    qsizetype nameStart = 0, nameEnd = 0, valueStart = 0, valueEnd = 0;
+    if (t.startsWith(QLatin1Char(';'))) {
+        parts.kind = TLineKind::Comment;
+    } else if (t.startsWith(QLatin1Char('['))) {
+        parts.kind = TLineKind::Section;
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        nameStart = 1;
+        nameEnd = close < 0 ? t.size() : close;
+    } else if (const qsizetype eq = t.indexOf(QLatin1Char('=')); eq >= 0) {
+        parts.kind = TLineKind::Key;
+        nameEnd = eq;
+        valueStart = eq + 1;
+        valueEnd = t.size();
+        trim(t, valueStart, valueEnd);
+        // A value enclosed in double quotes loses them.
+        if (valueEnd - valueStart >= 2 && t[valueStart] == QLatin1Char('"') && t[valueEnd - 1] == QLatin1Char('"')) {
+            ++valueStart;
+            --valueEnd;
+        }
+    } else {
+        parts.kind = TLineKind::Bare;
+    }
+    trim(t, nameStart, nameEnd);
+    parts.nameStart = int(start + nameStart);
+    parts.nameSize = int(nameEnd - nameStart);
+    parts.valueStart = int(start + valueStart);
+    parts.valueSize = int(valueEnd - valueStart);
+    return parts;
 }
 
 TLine ParseLine(const QString& text)
 {
-    TLine line;
-    line.text = text;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return line;
-    if (t.startsWith(QLatin1Char(';'))) {
-        line.kind = TLineKind::Comment;
-    } else if (t.startsWith(QLatin1Char('['))) {
-        line.kind = TLineKind::Section;
-        const int close = t.indexOf(QLatin1Char(']'));
-        line.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
-    } else if (const int eq = t.indexOf(QLatin1Char('=')); eq >= 0) {
-        line.kind = TLineKind::Key;
-        line.name = t.left(eq).trimmed();
-        line.value = unquoted(t.mid(eq + 1).trimmed());
-    } else {
-        line.kind = TLineKind::Bare;
-    }
-    return line;
+    const TLineParts parts = Classify(text);
+    return {text, parts.kind, text.mid(parts.nameStart, parts.nameSize), text.mid(parts.valueStart, parts.valueSize)};
 }
 
 std::vector<TLine> Parse(const QString& text)
 {
     std::vector<TLine> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines.push_back(ParseLine(text.mid(start, i - start)));
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.push_back(ParseLine(text.mid(start)));
+    ForEachLine(text, [&](qsizetype start, qsizetype size) { lines.push_back(ParseLine(text.mid(start, size))); });
     return lines;
 }
 
@@ -136,15 +151,90 @@ constexpr qint64 RacyWindowNs = 2000000000;
 
 qint64 nowNs() { return QDateTime::currentMSecsSinceEpoch() * 1000000; }
 
+// Lines of a section by key name, ignoring case: an open-addressing table of
+// line numbers, so that a large section costs no string a key.
+class TKeyTable {
+public:
+    static constexpr int Added = INT_MIN;
+
+    explicit TKeyTable(size_t expected)
+    {
+        size_t size = 16;
+        while (size < 2 * expected)
+            size *= 2;
+        FSlots.assign(size, Added);
+    }
+
+    // The entry stored under the name of entry, or Added after storing it.
+    template <typename NameOf>
+    int findOrAdd(int entry, NameOf nameOf)
+    {
+        const QStringView name = nameOf(entry);
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = hash(name) & mask;; i = (i + 1) & mask) {
+            if (FSlots[i] == Added) {
+                FSlots[i] = entry;
+                return Added;
+            }
+            if (nameOf(FSlots[i]).compare(name, Qt::CaseInsensitive) == 0)
+                return FSlots[i];
+        }
+    }
+
+private:
+    static size_t hash(QStringView name)
+    {
+        size_t h = 14695981039346656037ull;
+        for (const QChar c : name)
+            h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
+        return h;
+    }
+
+    std::vector<int> FSlots;
+};
+
+// One line of the cached file: where it stands in the document's text and
+// where its name and value stand in the line. A file is held as its text and
+// one small record a line (a 60 MB file of short lines would take gigabytes
+// as three strings a line).
+struct TDocLine {
+    qsizetype start = 0;  // in the text as read; below 0: -1 - the start in the added text
+    int size = 0;
+    IniText::TLineParts parts;
+    TLineKind kind() const { return parts.kind; }
+};
+
 struct TIniDoc {
-    std::vector<TLine> lines;
+    QString text;   // the file as read
+    QString added;  // the texts of lines written since
+    std::vector<TDocLine> lines;
     QHash<QString, int> sections;  // case-folded name -> header line of its first occurrence
     QString lineEnd = QStringLiteral("\r\n");
-    QByteArray bytes;  // the file as last read or written
+    QByteArray digest;  // of the file as last read or written
     TFileStamp stamp;
     qint64 loadedAtNs = 0;
     bool loaded = false;
     bool unreadable = false;  // exists but could not be read: never overwrite it
+
+    static QByteArray digestOf(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha1); }
+
+    QStringView lineText(const TDocLine& l) const
+    {
+        return l.start >= 0 ? QStringView(text).mid(l.start, l.size) : QStringView(added).mid(-1 - l.start, l.size);
+    }
+    QStringView name(const TDocLine& l) const { return lineText(l).mid(l.parts.nameStart, l.parts.nameSize); }
+    QStringView value(const TDocLine& l) const { return lineText(l).mid(l.parts.valueStart, l.parts.valueSize); }
+    QStringView name(int i) const { return name(lines[size_t(i)]); }
+    TLineKind kind(int i) const { return lines[size_t(i)].kind(); }
+
+    // A line of new text (kept on one line).
+    TDocLine makeLine(const QString& lineText)
+    {
+        const QString one = oneLine(lineText);
+        TDocLine l{-1 - added.size(), int(one.size()), IniText::Classify(one)};
+        added += one;
+        return l;
+    }
 
     void refresh(const QString& fileName)
     {
@@ -176,26 +266,37 @@ struct TIniDoc {
                 failed = true;
             }
         }
-        if (loaded && !failed && !unreadable && data == bytes)
+        QByteArray d = digestOf(data);
+        if (loaded && !failed && !unreadable && d == digest)
             return;
         loaded = true;
         unreadable = failed;
-        setBytes(data);
+        digest = std::move(d);
+        QString decoded = Platform::DecodeText(data);
+        data = QByteArray();
+        setText(std::move(decoded));
     }
 
-    void setBytes(const QByteArray& data)
+    void setText(QString newText)
     {
-        bytes = data;
-        const QString text = Platform::DecodeText(data);
+        text = std::move(newText);
+        added.clear();
         lineEnd = lineEndOf(text);
-        lines = IniText::Parse(text);
+        lines.clear();
+        size_t count = 0;
+        IniText::ForEachLine(text, [&count](qsizetype, qsizetype) { ++count; });
+        lines.reserve(count);
+        IniText::ForEachLine(text, [this](qsizetype start, qsizetype size) {
+            lines.push_back({start, int(size), IniText::Classify(QStringView(text).mid(start, size))});
+        });
         reindex();
     }
 
-    // After this object wrote the file.
+    // After this object wrote the file. (The texts of replaced lines stay in
+    // the added text until the file is read again: a few bytes a write.)
     void written(const QString& fileName, const QByteArray& data)
     {
-        bytes = data;
+        digest = digestOf(data);
         stamp = stampOf(fileName);
         loadedAtNs = nowNs();
     }
@@ -205,15 +306,23 @@ struct TIniDoc {
         sections.clear();
         // Backwards, so that the first occurrence of a name wins.
         for (int i = int(lines.size()) - 1; i >= 0; --i)
-            if (lines[i].kind == TLineKind::Section && !lines[i].name.isEmpty())
-                sections.insert(lines[i].name.toCaseFolded(), i);
+            if (kind(i) == TLineKind::Section && !name(i).isEmpty())
+                sections.insert(name(i).toString().toCaseFolded(), i);
     }
 
-    QString text() const
+    // The file's bytes: every line with its line end, UTF-8.
+    QByteArray fileBytes() const
     {
-        QString out;
-        for (const TLine& l : lines)
-            out += l.text + lineEnd;
+        const QByteArray end = lineEnd.toUtf8();
+        qsizetype size = 0;
+        for (const TDocLine& l : lines)
+            size += l.size + end.size();
+        QByteArray out;
+        out.reserve(size);  // right for ASCII text
+        for (const TDocLine& l : lines) {
+            out += lineText(l).toUtf8();
+            out += end;
+        }
         return out;
     }
 
@@ -222,7 +331,7 @@ struct TIniDoc {
     int sectionEnd(int header) const
     {
         int i = header + 1;
-        while (i < int(lines.size()) && lines[i].kind != TLineKind::Section)
+        while (i < int(lines.size()) && kind(i) != TLineKind::Section)
             ++i;
         return i;
     }
@@ -231,41 +340,52 @@ struct TIniDoc {
     {
         const int end = sectionEnd(header);
         for (int i = header + 1; i < end; ++i)
-            if (lines[i].kind == TLineKind::Key && QString::compare(lines[i].name, key, Qt::CaseInsensitive) == 0)
+            if (kind(i) == TLineKind::Key && name(i).compare(key, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     }
 
-    const TLine* value(const QString& section, const QString& key) const
+    const TDocLine* find(const QString& section, const QString& key) const
     {
         const int header = findSection(section);
         const int i = header < 0 ? -1 : findKey(header, key);
-        return i < 0 ? nullptr : &lines[i];
+        return i < 0 ? nullptr : &lines[size_t(i)];
     }
 
     // The position after the section's last non-blank line.
     int appendPosition(int header) const
     {
         int pos = sectionEnd(header);
-        while (pos > header + 1 && lines[pos - 1].kind == TLineKind::Blank)
+        while (pos > header + 1 && kind(pos - 1) == TLineKind::Blank)
             --pos;
         return pos;
     }
 
     int addSection(const QString& name)
     {
-        lines.push_back(IniText::ParseLine(QLatin1Char('[') + oneLine(name) + QLatin1Char(']')));
+        lines.push_back(makeLine(QLatin1Char('[') + name + QLatin1Char(']')));
         reindex();
         return int(lines.size()) - 1;
     }
 
+    void insertLines(int pos, const std::vector<TDocLine>& added)
+    {
+        lines.insert(lines.begin() + pos, added.begin(), added.end());
+        reindex();
+    }
+
     void insertLines(int pos, const QStringList& texts)
     {
-        std::vector<TLine> parsed;
+        std::vector<TDocLine> added;
         for (const QString& t : texts)
-            parsed.push_back(IniText::ParseLine(oneLine(t)));
-        lines.insert(lines.begin() + pos, parsed.begin(), parsed.end());
-        reindex();
+            added.push_back(makeLine(t));
+        insertLines(pos, added);
+    }
+
+    // The key line i with a new value; the key keeps its spelling.
+    void replaceValue(TDocLine& line, const QString& value)
+    {
+        line = makeLine(name(line).toString() + QLatin1Char('=') + value);
     }
 
     void setValue(const QString& section, const QString& key, const QString& value)
@@ -275,9 +395,9 @@ struct TIniDoc {
             header = addSection(section);
         const int i = findKey(header, key);
         if (i >= 0)
-            lines[i] = IniText::ParseLine(lines[i].name + QLatin1Char('=') + oneLine(value));
+            replaceValue(lines[size_t(i)], value);
         else
-            insertLines(appendPosition(header), {oneLine(key) + QLatin1Char('=') + oneLine(value)});
+            insertLines(appendPosition(header), QStringList{key + QLatin1Char('=') + value});
     }
 
     void removeLines(int from, int to)
@@ -286,16 +406,83 @@ struct TIniDoc {
         reindex();
     }
 
-    void eraseSection(int header) { removeLines(header, sectionEnd(header)); }
-
-    // Removes the lines from find() up to end(of that line) until find() gives -1.
-    template <typename Find, typename End>
-    bool removeEach(Find find, End end)
+    // Removes the lines for which drop(index) is true, in one pass.
+    template <typename Drop>
+    bool removeWhere(Drop drop)
     {
-        bool changed = false;
-        for (int i; (i = find()) >= 0; changed = true)
-            removeLines(i, end(i));
-        return changed;
+        std::vector<TDocLine> kept;
+        kept.reserve(lines.size());
+        for (int i = 0; i < int(lines.size()); ++i)
+            if (!drop(i))
+                kept.push_back(lines[size_t(i)]);
+        if (kept.size() == lines.size())
+            return false;
+        lines = std::move(kept);
+        reindex();
+        return true;
+    }
+
+    // Every section of that name, with its lines.
+    bool eraseSections(const QString& name)
+    {
+        bool inside = false;
+        return removeWhere([&](int i) {
+            if (kind(i) == TLineKind::Section)
+                inside = name.compare(this->name(i), Qt::CaseInsensitive) == 0;
+            return inside;
+        });
+    }
+
+    // Every line of the key in the section at header.
+    bool eraseKey(int header, const QString& key)
+    {
+        const int end = sectionEnd(header);
+        return removeWhere([&](int i) {
+            return i > header && i < end && kind(i) == TLineKind::Key && name(i).compare(key, Qt::CaseInsensitive) == 0;
+        });
+    }
+
+    // Moves the values of the section at from into the section named to
+    // (replacing values of the same key, the other lines appended in order)
+    // and removes the section at from. One pass over both sections.
+    void mergeSection(int from, const QString& to)
+    {
+        const int fromEnd = sectionEnd(from);
+        int header = findSection(to);
+        const int toEnd = sectionEnd(header);
+        std::vector<TDocLine> appended;
+        // A key's line: in the target section (>= 0) or among the appended (< 0).
+        auto nameOf = [&](int entry) { return entry >= 0 ? name(entry) : name(appended[size_t(-1 - entry)]); };
+        TKeyTable keys(size_t(toEnd - header + fromEnd - from));
+        qsizetype movedText = 0;
+        for (int i = from + 1; i < fromEnd; ++i)
+            movedText += lines[size_t(i)].size;
+        added.reserve(added.size() + movedText);
+        for (int i = header + 1; i < toEnd; ++i)
+            if (kind(i) == TLineKind::Key && !name(i).isEmpty())
+                keys.findOrAdd(i, nameOf);  // the first of a key is the one that counts
+        for (int i = from + 1; i < fromEnd; ++i) {
+            const TDocLine l = lines[size_t(i)];
+            if (l.kind() == TLineKind::Bare) {
+                appended.push_back(makeLine(lineText(l).trimmed().toString()));
+                continue;
+            }
+            if (l.kind() != TLineKind::Key || name(l).isEmpty())
+                continue;
+            const QStringView raw = lineText(l);
+            const QString value = raw.mid(raw.indexOf(QLatin1Char('=')) + 1).trimmed().toString();
+            appended.push_back(l);
+            const int found = keys.findOrAdd(-int(appended.size()), nameOf);
+            if (found == TKeyTable::Added) {
+                replaceValue(appended.back(), value);
+                continue;
+            }
+            appended.pop_back();
+            replaceValue(found >= 0 ? lines[size_t(found)] : appended[size_t(-1 - found)], value);
+        }
+        removeLines(from, fromEnd);
+        header = findSection(to);
+        insertLines(appendPosition(header), appended);
     }
 };
 
@@ -317,7 +504,7 @@ void TIniObject::reloadIfChanged() const { FData->refresh(FFileName); }
 
 void TIniObject::save()
 {
-    const QByteArray data = FData->text().toUtf8();
+    const QByteArray data = FData->fileBytes();
     try {
         Platform::WriteFileAtomic(FFileName, data);
     } catch (...) {
@@ -332,8 +519,8 @@ QString TIniObject::ReadString(const QString& section, const QString& key, const
     if (!usable(section) || !usable(key))
         return def;
     reloadIfChanged();
-    const IniText::TLine* line = FData->value(section.trimmed(), key.trimmed());
-    return line ? line->value : def;
+    const TDocLine* line = FData->find(section.trimmed(), key.trimmed());
+    return line ? FData->value(*line).toString() : def;
 }
 
 int TIniObject::ReadInteger(const QString& section, const QString& key, int def) const
@@ -397,7 +584,7 @@ bool TIniObject::ValueExists(const QString& section, const QString& key) const
     if (!usable(section) || !usable(key))
         return false;
     reloadIfChanged();
-    return FData->value(section.trimmed(), key.trimmed()) != nullptr;
+    return FData->find(section.trimmed(), key.trimmed()) != nullptr;
 }
 
 QStringList TIniObject::ReadSections() const
@@ -405,9 +592,11 @@ QStringList TIniObject::ReadSections() const
     reloadIfChanged();
     QStringList names;
     for (int i = 0; i < int(FData->lines.size()); ++i) {
-        const IniText::TLine& l = FData->lines[i];
-        if (l.kind == TLineKind::Section && !l.name.isEmpty() && FData->findSection(l.name) == i)
-            names << l.name;
+        if (FData->kind(i) != TLineKind::Section || FData->name(i).isEmpty())
+            continue;
+        const QString name = FData->name(i).toString();
+        if (FData->findSection(name) == i)
+            names << name;
     }
     return names;
 }
@@ -422,10 +611,16 @@ QStringList TIniObject::ReadSection(const QString& section) const
     if (header < 0)
         return keys;
     const int end = FData->sectionEnd(header);
+    QSet<QString> seen;
     for (int i = header + 1; i < end; ++i) {
-        const IniText::TLine& l = FData->lines[i];
-        if (l.kind == TLineKind::Key && !l.name.isEmpty() && FData->findKey(header, l.name) == i)
-            keys << l.name;
+        if (FData->kind(i) != TLineKind::Key || FData->name(i).isEmpty())
+            continue;
+        const QString name = FData->name(i).toString();
+        const QString folded = name.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
+            keys << name;
+        }
     }
     return keys;
 }
@@ -442,10 +637,9 @@ QStringList TIniObject::ReadSectionEx(const QString& section, const QString& pre
     const int end = FData->sectionEnd(header);
     int chars = 0;
     for (int i = header + 1; i < end; ++i) {
-        const IniText::TLine& l = FData->lines[i];
-        if (l.kind != TLineKind::Key && l.kind != TLineKind::Bare)
+        if (FData->kind(i) != TLineKind::Key && FData->kind(i) != TLineKind::Bare)
             continue;
-        QString raw = l.text.trimmed();
+        QString raw = FData->lineText(FData->lines[size_t(i)]).trimmed().toString();
         chars += int(raw.size()) + 1;  // each line with its separator
         if (chars > MaxSectionChars)
             break;
@@ -461,8 +655,7 @@ void TIniObject::EraseSection(const QString& section)
     if (!usable(section))
         return;
     FData->prepareWrite(FFileName);
-    const QString name = section.trimmed();
-    if (FData->removeEach([&] { return FData->findSection(name); }, [&](int header) { return FData->sectionEnd(header); }))
+    if (FData->eraseSections(section.trimmed()))
         save();
 }
 
@@ -472,8 +665,7 @@ void TIniObject::DeleteKey(const QString& section, const QString& key)
         return;
     FData->prepareWrite(FFileName);
     const int header = FData->findSection(section.trimmed());
-    const QString name = key.trimmed();
-    if (header >= 0 && FData->removeEach([&] { return FData->findKey(header, name); }, [](int line) { return line + 1; }))
+    if (header >= 0 && FData->eraseKey(header, key.trimmed()))
         save();
 }
 
@@ -487,19 +679,11 @@ void TIniObject::RenameSection(const QString& oldName, const QString& newName)
         return;
     const int to = FData->findSection(newName.trimmed());
     if (to < 0 || to == from) {
-        FData->lines[from] = IniText::ParseLine(QLatin1Char('[') + oneLine(newName.trimmed()) + QLatin1Char(']'));
+        FData->lines[size_t(from)] = FData->makeLine(QLatin1Char('[') + newName.trimmed() + QLatin1Char(']'));
         FData->reindex();
-        save();
-        return;
-    }
-    // The new name exists already: its values are replaced by the moved ones.
-    const std::vector<IniText::TLine> moved(FData->lines.begin() + from + 1, FData->lines.begin() + FData->sectionEnd(from));
-    FData->eraseSection(from);
-    for (const IniText::TLine& l : moved) {
-        if (l.kind == TLineKind::Key && !l.name.isEmpty())
-            FData->setValue(newName.trimmed(), l.name, l.text.mid(l.text.indexOf(QLatin1Char('=')) + 1).trimmed());
-        else if (l.kind == TLineKind::Bare)
-            FData->insertLines(FData->appendPosition(FData->findSection(newName.trimmed())), {l.text.trimmed()});
+    } else {
+        // The new name exists already: its values are replaced by the moved ones.
+        FData->mergeSection(from, newName.trimmed());
     }
     save();
 }

@@ -9,6 +9,7 @@
 // without byte-order mark) or Latin-1 and written as UTF-8 without one.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,7 @@
 // value enclosed in double quotes loses them), any other text is a bare word.
 namespace IniText {
 
-enum class TLineKind { Blank, Comment, Section, Key, Bare };
+enum class TLineKind : quint8 { Blank, Comment, Section, Key, Bare };
 
 struct TLine {
     QString text;   // the line as in the file
@@ -28,8 +29,35 @@ struct TLine {
     QString value;  // the value as read (trimmed, quotes removed)
 };
 
+// Where a line's name and value stand in it (offsets into the line).
+struct TLineParts {
+    TLineKind kind = TLineKind::Blank;
+    int nameStart = 0;
+    int nameSize = 0;
+    int valueStart = 0;
+    int valueSize = 0;
+};
+
+TLineParts Classify(QStringView text);
 TLine ParseLine(const QString& text);
-// Splits at CR LF, LF or CR.
+// Calls f(start, size) for every line of the text, split at CR LF, LF or CR.
+template <typename F>
+void ForEachLine(QStringView text, F f)
+{
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        f(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        f(start, n - start);
+}
 std::vector<TLine> Parse(const QString& text);
 
 } // namespace IniText

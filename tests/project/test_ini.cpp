@@ -161,6 +161,35 @@ TEST_F(IniTest, ChangesKeepTheRestOfTheFile)
     }
 }
 
+// Sections and keys that occur more than once: the first occurrence of a key
+// is the one a moved value replaces; erasing and deleting take every one.
+TEST_F(IniTest, RepeatedSectionsAndKeys)
+{
+    struct Case {
+        const char* name;
+        QByteArray original;
+        std::function<void(TIniObject&)> change;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {"merge: repeated keys, bare words, comments, other letter case",
+         "[B]\ny=2\nk=old\nk=second\n\n[Cfg]\nK = new\nbare\n; c\nz=1\nz=2\nY=3\n",
+         [](TIniObject& i) { i.RenameSection("Cfg", "B"); }, "[B]\ny=3\nk=new\nk=second\nbare\nz=2\n\n"},
+        {"merge into a section after the moved one", "[Cfg]\nIP=1\n[B]\nip=0\nq\n",
+         [](TIniObject& i) { i.RenameSection("cfg", "b"); }, "[B]\nip=1\nq\n"},
+        {"erase every section of the name", "[A]\nx=1\n[b]\ny=1\n[A]\nx=2\n[B]\n",
+         [](TIniObject& i) { i.EraseSection("a"); }, "[b]\ny=1\n[B]\n"},
+        {"delete every line of the key in the first section", "[A]\nx=1\ny=1\nX=2\n[A]\nx=3\n",
+         [](TIniObject& i) { i.DeleteKey("a", "x"); }, "[A]\ny=1\n[A]\nx=3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniObject ini(write(c.original));
+        c.change(ini);
+        EXPECT_EQ(ReadTestFile(ini.FileName()), c.expected);
+    }
+}
+
 TEST_F(IniTest, NewFileIsUtf8WithCrLf)
 {
     TIniObject ini(path("new.ini"));
