@@ -139,16 +139,24 @@ QString TFStrings::Join(QChar ch) const
     return out;
 }
 
-QString TFStrings::Text() const
+QString TFStrings::Text() const { return Text(CRLF); }
+
+QString TFStrings::Text(const QString& lineEnd) const
 {
     qsizetype size = 0;
     for (const QString& line : FStringList)
-        size += line.size() + 2;
+        size += line.size() + lineEnd.size();
     QString out;
     out.reserve(size);
+    const bool keepCrLf = lineEnd == CRLF;
     for (const QString& line : FStringList) {
-        out += line;
-        out += CRLF;
+        qsizetype from = 0;
+        for (qsizetype at; !keepCrLf && (at = line.indexOf(CRLF, from)) >= 0; from = at + CRLF.size()) {
+            out += QStringView(line).mid(from, at - from);
+            out += lineEnd;
+        }
+        out += QStringView(line).mid(from);
+        out += lineEnd;
     }
     return out;
 }

@@ -63,6 +63,9 @@ public:
     void Clear() { FStringList.clear(); }
 
     QString Text() const;
+    // All lines, each followed by lineEnd; a CR LF inside a line (a
+    // multi-line entry) becomes lineEnd as well.
+    QString Text(const QString& lineEnd) const;
     int Count() const { return int(FStringList.size()); }
     const QStringList& StringList() const { return FStringList; }
     QStringList& StringList() { return FStringList; }

@@ -154,6 +154,16 @@ TEST(FStrings, JoinFollowsDelimitedTextRules)
     }
 }
 
+TEST(FStrings, TextWithOtherLineEnds)
+{
+    TFStrings s;
+    for (const char* l : {"a", "b\r\nc\r\n", "", "lone\rcr and\nlf"})
+        s.Add(l);
+    EXPECT_EQ(s.Text(), "a\r\nb\r\nc\r\n\r\n\r\nlone\rcr and\nlf\r\n");
+    EXPECT_EQ(s.Text("\n"), "a\nb\nc\n\n\nlone\rcr and\nlf\n");
+    EXPECT_EQ(TFStrings().Text("\n"), "");
+}
+
 TEST(FStrings, SaveToFileEncodings)
 {
     QTemporaryDir tmp;
