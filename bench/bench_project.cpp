@@ -1,6 +1,6 @@
 // Opens and saves a generated project of 10,000 tags on 200 devices and
 // reports the times as ratios: opening against parsing the same file with the
-// DOM parser alone, saving against writing the same bytes with one write.
+// XML stream parser alone, saving against writing the same bytes with one write.
 #include "uDM.h"
 #include "uPlatform.h"
 #include "uProject.h"
@@ -10,12 +10,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -46,8 +46,9 @@ int main(int argc, char** argv)
     TDataModule& dm = Tdm();
 
     const double parse = MedianMs(kRuns, [&] {
-        QDomDocument doc;
-        doc.setContent(QString::fromUtf8(readAll(path)));
+        QXmlStreamReader reader(QString::fromUtf8(readAll(path)));
+        while (!reader.atEnd())
+            reader.readNext();
     });
     const double open = MedianMs(kRuns, [&] {
         dm.CloseProject();
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
 
     std::printf("project of %d devices, %d tags, %lld bytes\n", kDevices, kDevices * kTagsPerDevice,
                 static_cast<long long>(bytes.size()));
-    std::printf("open  %8.2f ms   DOM parse alone  %8.2f ms   ratio %.2fx\n", open, parse, open / parse);
+    std::printf("open  %8.2f ms   XML parse alone  %8.2f ms   ratio %.2fx\n", open, parse, open / parse);
     std::printf("save  %8.2f ms   one write        %8.2f ms   ratio %.2fx\n", save, write, save / write);
     dm.CloseProject();
     DestroyTdm();
