@@ -11,6 +11,17 @@
 
 namespace {
 
+// Skips the block that line begins; false when the stream ended inside it.
+bool skip(TFlexFiler& filer, const QString& line)
+{
+    try {
+        filer.CheckLoadSkipToEnd(line);
+    } catch (const EFlexDataError&) {
+        return false;
+    }
+    return true;
+}
+
 QStringList readAll(const QByteArray& bytes, bool binary)
 {
     QBuffer buf;
@@ -24,8 +35,8 @@ QStringList readAll(const QByteArray& bytes, bool binary)
         lines << line;
         if (line == QLatin1String(fkBinary))
             filer.setBinary(true);
-        else if (lines.size() % 3 == 0)
-            filer.CheckLoadSkipToEnd(line);
+        else if (lines.size() % 3 == 0 && !skip(filer, line))
+            break;
     }
     filer.IsEndOfStream();
     return lines;

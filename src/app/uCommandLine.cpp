@@ -59,11 +59,33 @@ bool isFrameDocument(const QString& fileName)
     return fileName.endsWith(QLatin1String(".hwd"), Qt::CaseInsensitive);
 }
 
+// Prints what opening a frame document skipped (the format drops it), after
+// a first line that says what that means for the command.
+void printDropped(const TFlexPanel& panel, const QString& firstLine)
+{
+    printErr(firstLine);
+    for (const QString& note : panel.DroppedContent())
+        printErr(QStringLiteral("  ") + note);
+}
+
+// True (after saying so) when writing target would lose content that
+// opening source skipped.
+bool refusesToWrite(const TFlexPanel& panel, const QString& source, const QString& target)
+{
+    if (!panel.HasDroppedContent())
+        return false;
+    printDropped(panel, QStringLiteral("\"%1\" is not written: opening \"%2\" skipped content that it would lose:")
+                            .arg(target, source));
+    return true;
+}
+
 // Loads a frame document and saves it back in its own form (text or binary).
 int resaveFrameDocument(const QString& fileName)
 {
     TFlexPanel panel;
     panel.LoadFromFile(fileName);
+    if (refusesToWrite(panel, fileName, fileName))
+        return 1;
     panel.SaveToFile(fileName);
     printOut(QStringLiteral("Saved %1\n").arg(fileName));
     return 0;
@@ -100,6 +122,8 @@ int verbHwdText(const QStringList& args)
     }
     TFlexPanel panel;
     panel.LoadFromFile(args[0]);
+    if (panel.HasDroppedContent())
+        printDropped(panel, QStringLiteral("Opening \"%1\" skipped content that the text below lacks:").arg(args[0]));
     panel.SaveAsBinary = false;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -118,6 +142,8 @@ int verbHwdConvert(const QStringList& args)
     }
     TFlexPanel panel;
     panel.LoadFromFile(args[1]);
+    if (refusesToWrite(panel, args[1], args[2]))
+        return 1;
     panel.SaveAsBinary = toBinary;
     panel.SaveToFile(args[2]);
     return 0;

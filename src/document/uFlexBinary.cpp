@@ -158,6 +158,13 @@ bool IsKeywordLine(QStringView line, QLatin1StringView keyword, QStringView& res
     return true;
 }
 
+// A name as stored: the encoded form of a name with a line break is decoded.
+QString DecodedName(QStringView text)
+{
+    QString name;
+    return FlexDecodeText(text, name) ? name : text.toString();
+}
+
 QString TrimmedString(const QString& line)
 {
     const QStringView t = FlexTrimmed(line);
@@ -176,14 +183,88 @@ QStringView FlexTrimmed(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+namespace {
+
+bool HasLineBreak(QStringView text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+QString FlexEncodedText(const QString& text)
+{
+    if (!HasLineBreak(text))
+        return text;
+    QString out = QStringLiteral("#'");
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        default: out += c;
+        }
+    }
+    return out + QLatin1Char('\'');
+}
+
+bool FlexDecodeText(QStringView text, QString& decoded)
+{
+    if (text.size() < 3 || !text.startsWith(QLatin1String("#'")) || !text.endsWith(QLatin1Char('\'')))
+        return false;
+    const QStringView inner = text.sliced(2, text.size() - 3);
+    QString out;
+    out.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] != QLatin1Char('\\')) {
+            out += inner[i];
+            continue;
+        }
+        if (++i == inner.size())
+            return false;
+        switch (inner[i].unicode()) {
+        case '\\': out += QLatin1Char('\\'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        default: return false;
+        }
+    }
+    if (!HasLineBreak(out))
+        return false;
+    decoded = out;
+    return true;
+}
+
 QString FlexQuotedValue(const QString& text)
 {
+    if (HasLineBreak(text))
+        return FlexEncodedText(text);
     bool quote = text.startsWith(QLatin1Char('(')) || text.startsWith(QLatin1Char('{'));
     for (qsizetype i = 0; !quote && i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         quote = c <= ' ' || c == '\'';
     }
     return quote ? QLatin1Char('\'') + text + QLatin1Char('\'') : text;
+}
+
+QString FlexListItem(const QString& item)
+{
+    return HasLineBreak(item) ? FlexEncodedText(item) : QLatin1Char('\'') + item + QLatin1Char('\'');
+}
+
+bool FlexUnquotedText(QStringView text, QString& value, bool AllowUnquoted)
+{
+    if (FlexDecodeText(text, value))
+        return true;
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) {
+        value = text.sliced(1, text.size() - 2).toString();
+        return true;
+    }
+    if (!AllowUnquoted)
+        return false;
+    value = text.toString();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -234,7 +315,7 @@ bool TFlexBinaryLines::Next(QString& line)
             line += QLatin1String(FKind == lkList ? " )" : " }");
         FIndex = 0;
     } else if (FKind == lkList) {
-        line = QLatin1Char('\'') + FItems[FIndex] + QLatin1Char('\'');
+        line = FlexListItem(FItems[FIndex]);
         ++FIndex;
     } else {
         const qsizetype from = FIndex * HexBytesPerLine;
@@ -364,9 +445,9 @@ void TFlexBinaryData::SaveLine(QStringView line, QByteArray& out)
     else if (t == QLatin1StringView("clipboard"))
         SaveCommand(fbcClipboard, {}, {}, out);
     else if (IsKeywordLine(t, QLatin1StringView("document"), rest))
-        SaveCommand(fbcDocument, {{rest.toString(), fbsObjectName}}, {}, out);
+        SaveCommand(fbcDocument, {{DecodedName(rest), fbsObjectName}}, {}, out);
     else if (IsKeywordLine(t, QLatin1StringView("library"), rest))
-        SaveCommand(fbcLibrary, {{rest.toString(), fbsObjectName}}, {}, out);
+        SaveCommand(fbcLibrary, {{DecodedName(rest), fbsObjectName}}, {}, out);
     else if (IsKeywordLine(t, QLatin1StringView("property"), rest))
         SaveCommand(fbcComplexProperty, {{rest.toString(), fbsPropertyName}}, {}, out);
     else if (IsKeywordLine(t, QLatin1StringView("object"), rest))
@@ -381,7 +462,7 @@ void TFlexBinaryData::saveObjectLine(QStringView rest, QByteArray& out)
     const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
     const QStringView name = colon < 0 ? rest : FlexTrimmed(rest.first(colon));
     const QStringView className = colon < 0 ? QStringView() : FlexTrimmed(rest.sliced(colon + 1));
-    SaveCommand(fbcObject, {{name.toString(), fbsObjectName}, {className.toString(), fbsClassName}}, {}, out);
+    SaveCommand(fbcObject, {{DecodedName(name), fbsObjectName}, {className.toString(), fbsClassName}}, {}, out);
 }
 
 // "Name = value": numbers and Booleans typed, lists and hex data collected
@@ -403,9 +484,9 @@ void TFlexBinaryData::saveValueLine(QStringView line, QByteArray& out)
     } else if (value == QLatin1StringView("True") || value == QLatin1StringView("False")) {
         SaveCommand(fbcProperty, nameKey, TypedValue(fbvBoolean, value.size() == 4 ? 1 : 0), out);
     } else {
-        const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''));
-        const QStringView text = quoted ? value.sliced(1, value.size() - 2) : value;
-        SaveCommand(fbcProperty, {nameKey.front(), {text.toString(), fbsPropertyValue}}, TypedValue(fbvString, 1), out);
+        QString text;
+        FlexUnquotedText(value, text, true);
+        SaveCommand(fbcProperty, {nameKey.front(), {text, fbsPropertyValue}}, TypedValue(fbvString, 1), out);
     }
 }
 
@@ -416,10 +497,11 @@ bool TFlexBinaryData::collectLine(QStringView line)
     const bool last = line.endsWith(close);
     if (last)
         line = FlexTrimmed(line.chopped(1));
+    QString item;
     if (FPendingKind == pkHex)
         AppendHexPairs(line, FPendingBytes);
-    else if (line.size() >= 2 && line.startsWith(QLatin1Char('\'')) && line.endsWith(QLatin1Char('\'')))
-        FPendingItems.append(line.sliced(1, line.size() - 2).toString());
+    else if (FlexUnquotedText(line, item, false))
+        FPendingItems.append(item);
     return last;
 }
 
@@ -567,10 +649,10 @@ TFlexBinaryData::TReadResult TFlexBinaryData::ReadCommand(quint16 command, quint
         return rrLine;
     }
     switch (command) {
-    case fbcDocument: return keyLine("document ", 1, key(0));
+    case fbcDocument: return keyLine("document ", 1, FlexEncodedText(key(0)));
     case fbcClipboard: return keyLine("clipboard", 0, QString());
-    case fbcLibrary: return keyLine("library ", 1, key(0));
-    case fbcObject: return keyLine("object ", 2, key(0) + QLatin1String(": ") + key(1));
+    case fbcLibrary: return keyLine("library ", 1, FlexEncodedText(key(0)));
+    case fbcObject: return keyLine("object ", 2, FlexEncodedText(key(0)) + QLatin1String(": ") + key(1));
     case fbcComplexProperty: return keyLine("property ", 1, key(0));
     case fbcEnd: return keyLine("end", 0, QString());
     case fbcProperty:

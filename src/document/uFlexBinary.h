@@ -176,8 +176,26 @@ private:
     std::vector<QString> FKeys;  // keys of the command being read
 };
 
+// A text with a line break (CR or LF) cannot stand on one line: it is
+// written as #'...', the text between the quotes with \r for CR, \n for LF
+// and \\ for a backslash. Quoting alone never writes a value that begins
+// with #' (a value with a quote is quoted from its first character), so no
+// value or list item of a document written without this form reads
+// differently. Other text is left as it is.
+QString FlexEncodedText(const QString& text);
+// The text of the form above; false (text left alone) for any other text,
+// including one of that shape that holds no line break.
+bool FlexDecodeText(QStringView text, QString& decoded);
 // The text form of a string value: enclosed in single quotes when it begins
-// with "(" or "{", or holds a control character, a blank or a single quote.
+// with "(" or "{", or holds a control character, a blank or a single quote;
+// the form above when it holds a line break.
 QString FlexQuotedValue(const QString& text);
+// The line of one item of a string list: the item in single quotes, or the
+// form above when it holds a line break.
+QString FlexListItem(const QString& item);
+// A value, list item or name as written: the decoded form above, or the text
+// between single quotes, or (Unquoted) the text itself; false when the text
+// is none of these (an item line that is not quoted).
+bool FlexUnquotedText(QStringView text, QString& value, bool AllowUnquoted);
 // Text without blanks and control characters (code <= 32) at both ends.
 QStringView FlexTrimmed(QStringView text);

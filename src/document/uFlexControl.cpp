@@ -2,6 +2,7 @@
 // object block of the document file.
 #include "uFlexControl.h"
 
+#include "uFlexBinary.h"
 #include "uFlexFiler.h"
 #include "uFlexGroup.h"
 #include "uFlexHistory.h"
@@ -94,8 +95,10 @@ TFlexControl::~TFlexControl()
 {
     FState |= fsDestroying;
     Clear();
-    if (FIdProp && ID() != 0)
+    if (FIdProp && ID() != 0) {
         FOwner->IdPool().Release(ID());
+        FOwner->ControlIdChanged(this, ID(), 0);
+    }
     FOwner->ControlNotify(this, fnDestroyed);
 }
 
@@ -134,12 +137,13 @@ void TFlexControl::Free()
         FOwner->PanelHistory()->EndPanelGroup(&TPanelDestroyControlsHistoryGroupClass);
     TNoRecording off(History());
     ControlDestroy();
-    std::unique_ptr<TFlexControl> self = Detach();
+    TFlexPanel* owner = FOwner;
+    owner->DisposeControl(Detach());
 }
 
 bool TFlexControl::ReleaseReferrers()
 {
-    if (FOwner->IsDestroying())
+    if (FOwner->IsDiscarding())
         return false;
     std::vector<TRefProp*> refs = Referrers();
     ForEachChild([&refs](TFlexControl* c) {
@@ -279,8 +283,8 @@ int TFlexControl::Add(TFlexControl* AControl)
 {
     if (!AControl)
         return -1;
-    if (int i = IndexOf(AControl); i >= 0)
-        return i;
+    if (AControl->FParent == this)
+        return IndexOf(AControl);
     for (const TFlexControl* p = this; p; p = p->FParent)
         if (p == AControl)
             return -1;
@@ -334,7 +338,8 @@ void TFlexControl::Clear()
 
 int TFlexControl::IndexOf(const TFlexControl* AControl) const
 {
-    for (size_t i = 0; i < FControls.size(); ++i)
+    // From the end: children are freed and extracted last first.
+    for (size_t i = FControls.size(); i-- > 0;)
         if (FControls[i].get() == AControl)
             return int(i);
     return -1;
@@ -386,6 +391,14 @@ void TFlexControl::ForEachChild(const std::function<void(TFlexControl*)>& Fn) co
 
 TFlexControl* TFlexControl::FindByID(quint32 ControlID) const
 {
+    if (ControlID != 0) {
+        // Identifiers are unique in a document: look the control up and check it is a descendant.
+        TFlexControl* found = FOwner->ControlWithID(ControlID);
+        for (const TFlexControl* p = found ? found->FParent : nullptr; p; p = p->FParent)
+            if (p == this)
+                return found;
+        return nullptr;
+    }
     for (const auto& c : FControls) {
         if (c->ID() == ControlID)
             return c.get();
@@ -553,6 +566,7 @@ void TFlexControl::IdChanged()
     }
     if (IsLoading() && stored != 0)
         FProps.AddLoadedIDAlias(stored, actual);
+    FOwner->ControlIdChanged(this, old, ID());
     DoNotify(fnID);
 }
 
@@ -726,8 +740,13 @@ bool TFlexControl::IsLayerName(const QString& Name) const
 
 void TFlexControl::SaveToFiler(TFlexFiler* Filer, const QString& Indent)
 {
+    if (Indent.size() / 2 > FlexMaxNestingDepth)
+        throw EFlexDataError(QStringLiteral("Object \"%1\" nests deeper than %2 levels: a document holding it could "
+                                            "not be read again, so it is not written.")
+                                 .arg(Name())
+                                 .arg(FlexMaxNestingDepth));
     const QString inner = Indent + "  ";
-    Filer->SaveStr(Indent + "object " + Name() + ": " + StoredClassName(ClassName()));
+    Filer->SaveStr(Indent + "object " + FlexEncodedText(Name()) + ": " + StoredClassName(ClassName()));
     FProps.SaveToFiler2(Filer, inner);
     std::stable_partition(FControls.begin(), FControls.end(), [](const auto& c) { return !c->IsObjectList(); });
     for (const auto& c : FControls)
@@ -738,8 +757,10 @@ void TFlexControl::SaveToFiler(TFlexFiler* Filer, const QString& Indent)
 
 void TFlexControl::LoadFromFiler(TFlexFiler* Filer, const QString& AName)
 {
+    const QString block = QStringLiteral("object \"%1\"").arg(AName);
+    const TFlexFilePos start = Filer->Position();
     QString line;
-    while (Filer->LoadStrCheck(line) && !StrBeginsWith(line, fkEnd)) {
+    while (Filer->LoadBlockLine(line, block, start)) {
         if (StrBeginsWith(line, fkObject))
             FOwner->LoadFlexControl(Filer, this, line);
         else

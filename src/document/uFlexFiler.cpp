@@ -40,6 +40,20 @@ bool IsTrimmedByte(char c)
     return uchar(c) <= 0x20;
 }
 
+// The first CR or LF in [from, end), or end.
+const char* FindLineEnd(const char* from, const char* end)
+{
+    while (from != end && *from != '\n' && *from != '\r')
+        ++from;
+    return from;
+}
+
+QString StreamFileName(QIODevice* stream)
+{
+    auto* file = qobject_cast<QFileDevice*>(stream);
+    return file ? file->fileName() : QString();
+}
+
 QString WriteErrorText(QIODevice* stream)
 {
     if (!stream)
@@ -65,6 +79,12 @@ struct TFlexFiler::Impl {
     bool eof = false;
     bool damaged = false;
     bool atStart = true;
+    bool pendingLineFeed = false;  // the last line ended with CR: an LF next belongs to it
+    bool binarySeen = false;       // positions are byte offsets from then on
+    qint64 lineNo = 0;             // text lines read
+    qint64 lineStart = 0;          // byte offset of the line or command last read
+    QString damageText;
+    TFlexFilePos damagePos;
     QByteArray longLine;  // a line longer than the buffer, assembled here
     QByteArray body;      // a command that does not fit the buffer
     QStringDecoder decoder{QStringDecoder::Utf8,
@@ -78,6 +98,12 @@ struct TFlexFiler::Impl {
     TFlexBinaryData binary;
 
     qint64 consumed() const { return streamRead - (end - pos); }
+    TFlexFilePos position() const
+    {
+        return binarySeen ? TFlexFilePos{lineStart, true} : TFlexFilePos{lineNo, false};
+    }
+    void setDamaged(const QString& text, TFlexFilePos at);
+    void skipPendingLineFeed();
     void resetInput();
     bool fill();
     void skipByteOrderMark();
@@ -101,8 +127,30 @@ void TFlexFiler::Impl::resetInput()
     streamRead = 0;
     eof = damaged = false;
     atStart = true;
+    pendingLineFeed = binarySeen = false;
+    lineNo = lineStart = 0;
+    damageText.clear();
     longLine.resize(0);
     pending.clear();
+}
+
+void TFlexFiler::Impl::setDamaged(const QString& text, TFlexFilePos at)
+{
+    damaged = true;
+    damageText = text;
+    damagePos = at;
+}
+
+// CR LF is one line end: the LF after a line that ended with CR is skipped.
+void TFlexFiler::Impl::skipPendingLineFeed()
+{
+    if (!pendingLineFeed)
+        return;
+    pendingLineFeed = false;
+    if (pos == end)
+        fill();
+    if (pos < end && buf[pos] == '\n')
+        ++pos;
 }
 
 // Moves the unread bytes to the front and reads more; false when nothing
@@ -145,7 +193,7 @@ bool TFlexFiler::Impl::takeLine(qsizetype lineEnd, qsizetype next, const char*& 
         n = lineEnd - pos;
     } else {
         if (longLine.size() + (lineEnd - pos) > MaxLineLength) {
-            damaged = true;
+            setDamaged(QStringLiteral("the line is longer than 16 MiB"), {lineNo + 1, false});
             return false;
         }
         longLine.append(buf.constData() + pos, lineEnd - pos);
@@ -156,22 +204,25 @@ bool TFlexFiler::Impl::takeLine(qsizetype lineEnd, qsizetype next, const char*& 
     return true;
 }
 
-// The bytes of the next line (without its LF); valid until the next read.
+// The bytes of the next line (without its line end: CR LF, LF or CR);
+// valid until the next read.
 bool TFlexFiler::Impl::nextLineBytes(const char*& p, qsizetype& n)
 {
     longLine.resize(0);
     qsizetype scanned = 0;
     for (;;) {
         const char* from = buf.constData() + pos + scanned;
-        if (const void* lf = std::memchr(from, '\n', size_t(end - pos - scanned))) {
-            const qsizetype at = static_cast<const char*>(lf) - buf.constData();
+        const char* stop = buf.constData() + end;
+        if (const char* lineEnd = FindLineEnd(from, stop); lineEnd != stop) {
+            const qsizetype at = lineEnd - buf.constData();
+            pendingLineFeed = *lineEnd == '\r';
             return takeLine(at, at + 1, p, n);
         }
         scanned = end - pos;
         if (scanned == buf.size()) {
             // No line end in a full buffer: keep the part and read on.
             if (longLine.size() + scanned > MaxLineLength) {
-                damaged = true;
+                setDamaged(QStringLiteral("the line is longer than 16 MiB"), {lineNo + 1, false});
                 return false;
             }
             longLine.append(buf.constData() + pos, scanned);
@@ -219,10 +270,14 @@ bool TFlexFiler::Impl::readTextLine(QString& line)
 {
     if (atStart)
         skipByteOrderMark();
+    skipPendingLineFeed();
+    const qint64 start = consumed();
     const char* p = nullptr;
     qsizetype n = 0;
     if (!nextLineBytes(p, n))
         return false;
+    ++lineNo;
+    lineStart = start;
     decodeLine(p, n, line);
     return true;
 }
@@ -280,16 +335,27 @@ bool TFlexFiler::Impl::readBody(qsizetype n, QByteArrayView& view)
 TFlexFiler::Impl::TCommandRead TFlexFiler::Impl::readCommand()
 {
     atStart = false;
+    binarySeen = true;
+    skipPendingLineFeed();
+    const TFlexFilePos at{consumed(), true};
     char header[FlexBinaryHeaderSize];
     const qsizetype got = readUpTo(header, FlexBinaryHeaderSize);
     if (got == 0)
         return crEnd;
+    lineStart = at.Value;
     quint16 command = 0, keyCount = 0;
     qint32 size = 0;
     QByteArrayView view;
-    if (got < FlexBinaryHeaderSize || !TFlexBinaryData::ReadHeader(header, command, keyCount, size)
-        || !readBody(size - FlexBinaryHeaderSize, view)) {
-        damaged = true;
+    if (got < FlexBinaryHeaderSize) {
+        setDamaged(QStringLiteral("the file ends inside a command header"), at);
+        return crEnd;
+    }
+    if (!TFlexBinaryData::ReadHeader(header, command, keyCount, size)) {
+        setDamaged(QStringLiteral("command %1 has the impossible size %2").arg(command).arg(size), at);
+        return crEnd;
+    }
+    if (!readBody(size - FlexBinaryHeaderSize, view)) {
+        setDamaged(QStringLiteral("command %1 of %2 bytes runs past the end of the file").arg(command).arg(size), at);
         return crEnd;
     }
     switch (binary.ReadCommand(command, keyCount, view, pending)) {
@@ -301,7 +367,7 @@ TFlexFiler::Impl::TCommandRead TFlexFiler::Impl::readCommand()
     case TFlexBinaryData::rrDamaged:
         break;
     }
-    damaged = true;
+    setDamaged(QStringLiteral("command %1 of %2 bytes has malformed keys or data").arg(command).arg(size), at);
     return crEnd;
 }
 
@@ -421,17 +487,77 @@ bool TFlexFiler::LoadStrCheck(QString& line)
     return ok;
 }
 
+bool TFlexFiler::LoadBlockLine(QString& line, const QString& Block, TFlexFilePos Start)
+{
+    if (!LoadStrCheck(line))
+        FailAtEnd(Block, Start);
+    if (!StrBeginsWith(line, fkEnd))
+        return true;
+    if (line.isEmpty())
+        NoteDropped(QStringLiteral("a blank line ends %1 (begun at %2) early").arg(Block, Start.Text()));
+    return false;
+}
+
 void TFlexFiler::LoadSkipToEnd()
 {
-    int level = 1;
+    const TFlexFilePos start = Position();
+    qint64 level = 1;
     QString line;
-    while (level > 0 && LoadStrCheck(line)) {
+    while (level > 0) {
+        if (!LoadStrCheck(line))
+            FailAtEnd(QStringLiteral("a skipped block"), start);
         // "end" first: an empty line begins with every keyword and closes a block.
         if (StrBeginsWith(line, fkEnd))
             --level;
         else if (StrBeginsWith(line, fkObject) || StrBeginsWith(line, fkProperty))
             ++level;
     }
+}
+
+TFlexFilePos TFlexFiler::Position() const
+{
+    return d->position();
+}
+
+void TFlexFiler::Fail(const QString& What, TFlexFilePos At) const
+{
+    const QString file = FFileName.isEmpty() ? StreamFileName(FStream) : FFileName;
+    const QString where = file.isEmpty() ? QStringLiteral("Frame document, %1").arg(At.Text())
+                                         : QStringLiteral("Frame document \"%1\", %2").arg(file, At.Text());
+    throw EFlexDataError(QStringLiteral("%1: %2.").arg(where, What));
+}
+
+void TFlexFiler::FailAtEnd(const QString& Block, TFlexFilePos Start) const
+{
+    if (d->damaged)
+        Fail(d->damageText, d->damagePos);
+    Fail(QStringLiteral("%1 is not closed before the end of the file").arg(Block), Start);
+}
+
+void TFlexFiler::NoteDropped(const QString& What, TFlexFilePos At)
+{
+    if (++FDroppedCount <= MaxDroppedNotes)
+        FDroppedNotes << At.Text() + QStringLiteral(": ") + What;
+}
+
+QStringList TFlexFiler::Dropped() const
+{
+    QStringList notes = FDroppedNotes;
+    if (FDroppedCount > MaxDroppedNotes)
+        notes << QStringLiteral("... and %1 more").arg(FDroppedCount - MaxDroppedNotes);
+    return notes;
+}
+
+void TFlexFiler::EnterObject()
+{
+    if (FObjectDepth >= FlexMaxNestingDepth)
+        Fail(QStringLiteral("objects nest deeper than %1 levels").arg(FlexMaxNestingDepth));
+    ++FObjectDepth;
+}
+
+QString TFlexFilePos::Text() const
+{
+    return (Bytes ? QStringLiteral("byte %1") : QStringLiteral("line %1")).arg(Value);
 }
 
 bool TFlexFiler::CheckLoadSkipToEnd(const QString& line)
@@ -449,6 +575,7 @@ bool TFlexFiler::IsEndOfStream() const
         return false;
     if (d->damaged)
         return true;
+    d->skipPendingLineFeed();
     if (d->pos < d->end)
         return false;
     d->fill();
@@ -491,6 +618,16 @@ TFlexBinaryData& TFlexFiler::BinaryData()
 bool TFlexFiler::Damaged() const
 {
     return d->damaged;
+}
+
+QString TFlexFiler::DamageText() const
+{
+    return d->damageText;
+}
+
+TFlexFilePos TFlexFiler::DamagePosition() const
+{
+    return d->damagePos;
 }
 
 void TFlexFiler::setTotal(qint64 value)

@@ -2,6 +2,7 @@
 // the document file (opening, saving, clipboard text).
 #include "uFlexPanel.h"
 
+#include "uFlexBinary.h"
 #include "uFlexFiler.h"
 #include "uFlexGrid.h"
 #include "uFlexGroup.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <set>
 
@@ -183,8 +185,12 @@ void TFlexPanel::EmptyDocument()
     if (FHistory)
         FHistory->Clear();
     UnselectAll();
-    FSchemes->Clear();
-    FLayers->Clear();
+    {
+        QScopedValueRollback<bool> emptying(FEmptying, true);
+        FSchemes->Clear();
+        FLayers->Clear();
+    }
+    FDroppedContent.clear();
     FActiveScheme = nullptr;
     FActiveLayer = nullptr;
     // The next document starts without the comment and data of this one.
@@ -254,14 +260,49 @@ TFlexControl* TFlexPanel::FindControlByID(quint32 ControlID, TFlexControl* From)
     return FLayers->FindByID(ControlID);
 }
 
+TFlexControl* TFlexPanel::ControlWithID(quint32 ControlID) const
+{
+    const auto it = FControlsByID.find(ControlID);
+    return it == FControlsByID.end() ? nullptr : it->second;
+}
+
+void TFlexPanel::ControlIdChanged(TFlexControl* Control, quint32 OldID, quint32 NewID)
+{
+    if (OldID != 0) {
+        const auto it = FControlsByID.find(OldID);
+        if (it != FControlsByID.end() && it->second == Control)
+            FControlsByID.erase(it);
+    }
+    if (NewID != 0)
+        FControlsByID[NewID] = Control;
+}
+
+void TFlexPanel::DisposeControl(std::unique_ptr<TFlexControl> Control)
+{
+    if (Control)
+        FDisposal.push_back(std::move(Control));
+    if (FDisposing)
+        return;
+    QScopedValueRollback<bool> disposing(FDisposing, true);
+    while (!FDisposal.empty()) {
+        std::unique_ptr<TFlexControl> next = std::move(FDisposal.back());
+        FDisposal.pop_back();
+        next.reset();
+    }
+}
+
 TFlexControl* TFlexPanel::FindObjectList(const QString& UniqName) const
 {
-    TFlexControl* found = nullptr;
-    FSchemes->ForEachChild([&](TFlexControl* c) {
-        if (!found && c->IsObjectList() && c->UniqName() == UniqName)
-            found = c;
-    });
-    return found;
+    // The unique name ends with the identifier: try each run of final digits
+    // as one instead of searching the whole document.
+    for (qsizetype at = UniqName.size() - 1; at >= 0 && UniqName[at].isDigit(); --at) {
+        bool ok = false;
+        const quint32 id = QStringView(UniqName).sliced(at).toUInt(&ok);
+        TFlexControl* c = ok ? FSchemes->FindByID(id) : nullptr;
+        if (c && c->IsObjectList() && c->UniqName() == UniqName)
+            return c;
+    }
+    return nullptr;
 }
 
 QString TFlexPanel::GetDefaultNewName(TFlexControl* Control, TFlexControl* RootControl, bool GenerateNumb) const
@@ -650,7 +691,7 @@ void TFlexPanel::SaveToFiler(TFlexFiler* Filer, bool SelectedOnly)
     }
     if (SaveAsBinary)
         Filer->setBinary(true);
-    Filer->SaveStr("document " + FSchemes->Name());
+    Filer->SaveStr("document " + FlexEncodedText(FSchemes->Name()));
     FSchemes->Props()->SaveToFiler(Filer, QStringLiteral("  "));
     for (TFlexControl* list : {static_cast<TFlexControl*>(FLayers), static_cast<TFlexControl*>(FSchemes)})
         for (int i = 0; i < list->Count(); ++i)
@@ -663,7 +704,9 @@ void TFlexPanel::LoadFromFile(const QString& FileName)
     QByteArray bytes = Platform::ReadFileBytes(FileName);
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
-    LoadFromStream(&file);
+    TFlexReader filer(&file);
+    filer.setFileName(FileName);
+    LoadFromFiler(&filer, lfNew);
 }
 
 void TFlexPanel::LoadFromStream(QIODevice* Stream)
@@ -689,6 +732,8 @@ void TFlexPanel::LoadFromFiler(TFlexFiler* Filer, TFlexLoadFunc LoadFunc)
     }
     FLoadFunc = savedFunc;
     FModified = LoadFunc == lfAdd;
+    if (LoadFunc == lfNew)
+        FDroppedContent = Filer->Dropped();
 }
 
 void TFlexPanel::LoadDocument(TFlexFiler* Filer, TFlexLoadFunc LoadFunc)
@@ -705,6 +750,8 @@ void TFlexPanel::LoadDocument(TFlexFiler* Filer, TFlexLoadFunc LoadFunc)
         Filer->setBinary(true);
         line = Filer->LoadStr();
     }
+    if (Filer->Damaged())
+        Filer->FailAtEnd(QStringLiteral("the document"), Filer->DamagePosition());
     if (LoadFunc == lfNew)
         SaveAsBinary = Filer->Binary();
     // An empty line would count as every keyword: it is no header.
@@ -712,10 +759,12 @@ void TFlexPanel::LoadDocument(TFlexFiler* Filer, TFlexLoadFunc LoadFunc)
                         && (StrBeginsWith(line, fkDocument) || (LoadFunc == lfAdd && StrBeginsWith(line, fkClipboard)));
     if (!header)
         throw Exception(QStringLiteral("Data format error"));
-    const QString name = line.section(' ', 1).trimmed();
+    QString name = line.section(' ', 1).trimmed();
+    FlexDecodeText(name, name);
     if (LoadFunc == lfNew && StrBeginsWith(line, fkDocument) && !name.isEmpty())
         FSchemes->setName(name);
     ReadDocumentLines(Filer, parent);
+    CheckAfterDocument(Filer);
     if (LoadFunc == lfNew) {
         setActiveScheme(DefaultScheme() ? DefaultScheme() : (FSchemes->Count() ? FSchemes->Scheme(0) : nullptr));
         setActiveLayer(FLayers->Count() ? FLayers->Layer(0) : nullptr);
@@ -725,8 +774,10 @@ void TFlexPanel::LoadDocument(TFlexFiler* Filer, TFlexLoadFunc LoadFunc)
 void TFlexPanel::ReadDocumentLines(TFlexFiler* Filer, TFlexControl* Parent)
 {
     TPropList ignored;
+    const TFlexFilePos start = Filer->Position();
+    const QString block = QStringLiteral("the document");
     QString line;
-    while (Filer->LoadStrCheck(line) && !StrBeginsWith(line, fkEnd)) {
+    while (Filer->LoadBlockLine(line, block, start)) {
         if (StrBeginsWith(line, fkObject))
             LoadFlexControl(Filer, Parent, line);
         else if (FLoadFunc == lfNew)
@@ -736,22 +787,53 @@ void TFlexPanel::ReadDocumentLines(TFlexFiler* Filer, TFlexControl* Parent)
     }
 }
 
+// Lines after the document's end are not read: the first one that is not
+// blank is noted; damage anywhere still refuses the file.
+void TFlexPanel::CheckAfterDocument(TFlexFiler* Filer)
+{
+    QString line;
+    while (Filer->LoadStrCheck(line)) {
+        if (!line.isEmpty()) {
+            Filer->NoteDropped(QStringLiteral("the lines from here on follow the end of the document and are ignored"));
+            return;
+        }
+    }
+    if (Filer->Damaged())
+        Filer->FailAtEnd(QStringLiteral("the document"), Filer->DamagePosition());
+}
+
+void TFlexPanel::NoteMisplaced(TFlexFiler* Filer, TFlexControl* Control, const TFlexFilePos& At)
+{
+    const char* what = dynamic_cast<TFlexLayer*>(Control)           ? "layer \"%1\" inside another object"
+                       : dynamic_cast<TFlexCustomScheme*>(Control) ? "frame \"%1\" inside another object"
+                                                                   : "object \"%1\" outside a frame";
+    Filer->NoteDropped(QString::fromLatin1(what).arg(Control->Name()) + QStringLiteral(" is skipped"), At);
+}
+
 TFlexControl* TFlexPanel::LoadFlexControl(TFlexFiler* Filer, TFlexControl* AParent, const QString& First,
                                           bool WithoutParent)
 {
+    const TFlexFilePos at = Filer->Position();
+    TFlexObjectLevel level(Filer);
     const int colon = int(First.lastIndexOf(':'));
-    TFlexControlFactory factory = colon >= 1 ? FindFlexControlClass(ClassNameOfStored(First.mid(colon + 1).trimmed()))
+    const QString storedClass = colon >= 1 ? First.mid(colon + 1).trimmed() : QString();
+    TFlexControlFactory factory = colon >= 1 ? FindFlexControlClass(ClassNameOfStored(storedClass))
                                              : TFlexControlFactory();
+    QString name = First.mid(6, colon >= 1 ? colon - 6 : -1).trimmed();
+    FlexDecodeText(name, name);
     if (!factory) {
+        Filer->NoteDropped(colon >= 1 ? QStringLiteral("object \"%1\" of unknown class \"%2\" is skipped").arg(name, storedClass)
+                                      : QStringLiteral("object \"%1\" without a class is skipped").arg(name),
+                           at);
         Filer->LoadSkipToEnd();
         return nullptr;
     }
-    const QString name = First.mid(6, colon - 6).trimmed();
     TLoadingScope loading(this);
     TFlexControl* control = factory(this, AParent, nullptr);
     try {
         control->setName(name);
         if (!PlaceLoaded(control, AParent, WithoutParent)) {
+            NoteMisplaced(Filer, control, at);
             control->Free();
             Filer->LoadSkipToEnd();
             loading.finish();

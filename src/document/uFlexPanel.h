@@ -8,7 +8,9 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -18,6 +20,7 @@ class TFlexGrid;
 class TFlexGroup;
 class TFlexPanelHistory;
 class TFlexPointEdit;
+struct TFlexFilePos;
 struct TGroupRecord;
 
 enum TFlexLoadFunc { lfNew, lfAdd };
@@ -134,9 +137,25 @@ public:
     void SaveToStream(QIODevice* Stream);
     // The document, or (SelectedOnly) the clipboard form of the selection.
     void SaveToFiler(TFlexFiler* Filer, bool SelectedOnly = false);
+    // Opening reads the file only. A document whose structure is damaged
+    // (a malformed binary command, a list or block not closed before the
+    // end, a line over 16 MiB) or that nests objects deeper than
+    // FlexMaxNestingDepth is refused with EFlexDataError naming the position;
+    // the panel then holds a new document.
     void LoadFromFile(const QString& FileName);
     void LoadFromStream(QIODevice* Stream);
     void LoadFromFiler(TFlexFiler* Filer, TFlexLoadFunc LoadFunc);
+    // What opening the document skipped because the format skips it (an
+    // object of an unknown class or out of place, an unknown property, a
+    // blank line that ends a block early, lines after the document's end),
+    // each as "line 12: what"; empty for a document that loaded whole.
+    // Saving over the file would lose that content for good, so whoever
+    // saves asks first (the resave and convert verbs refuse).
+    const QStringList& DroppedContent() const { return FDroppedContent; }
+    bool HasDroppedContent() const { return !FDroppedContent.isEmpty(); }
+    // The user chose to keep the document as loaded (for example after
+    // saving it anyway): nothing is reported as dropped any more.
+    void AcceptDroppedContent() { FDroppedContent.clear(); }
     // Reads the object block whose first line is First; null when it was skipped.
     TFlexControl* LoadFlexControl(TFlexFiler* Filer, TFlexControl* AParent, const QString& First,
                                   bool WithoutParent = false);
@@ -219,6 +238,18 @@ public:
     // ---- called by controls
     // The panel is going away (its controls with it).
     bool IsDestroying() const { return FDestroying; }
+    // The panel or its whole document is going away: references between
+    // its controls need no clearing.
+    bool IsDiscarding() const { return FDestroying || FEmptying; }
+    // Destroys a control that was taken out of the tree. Its children are
+    // freed through here too, one after another instead of nested, so that
+    // freeing a deep tree does not recurse with its depth.
+    void DisposeControl(std::unique_ptr<TFlexControl> Control);
+    // Keeps the identifier index: Control's identifier changed from OldID
+    // to NewID (0: none).
+    void ControlIdChanged(TFlexControl* Control, quint32 OldID, quint32 NewID);
+    // The control holding an identifier, wherever it is (null for 0).
+    TFlexControl* ControlWithID(quint32 ControlID) const;
     void ControlNotify(TFlexControl* Control, TFlexNotify Notify);
     void ControlPropChanged(TFlexControl* Control, TCustomProp* Prop);
     // A layer goes away: its controls are left without a layer.
@@ -237,6 +268,8 @@ private:
     friend class TFlexSchemes;
     void LoadDocument(TFlexFiler* Filer, TFlexLoadFunc LoadFunc);
     void ReadDocumentLines(TFlexFiler* Filer, TFlexControl* Parent);
+    void CheckAfterDocument(TFlexFiler* Filer);
+    void NoteMisplaced(TFlexFiler* Filer, TFlexControl* Control, const TFlexFilePos& At);
     bool PlaceLoaded(TFlexControl* Control, TFlexControl* AParent, bool WithoutParent);
     void AdoptPasted(TFlexControl* Control);
     void ForgetControl(TFlexControl* Control);
@@ -268,4 +301,9 @@ private:
     TFlexLoadFunc FLoadFunc = lfNew;
     TPropRefList FRefPropsList;
     bool FDestroying = false;
+    bool FEmptying = false;
+    QStringList FDroppedContent;
+    std::unordered_map<quint32, TFlexControl*> FControlsByID;
+    std::vector<std::unique_ptr<TFlexControl>> FDisposal;
+    bool FDisposing = false;
 };

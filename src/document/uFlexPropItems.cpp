@@ -2,6 +2,7 @@
 // lists, hexadecimal data and complex "property" blocks.
 #include "uFlexProps.h"
 
+#include "uFlexBinary.h"
 #include "uFlexFiler.h"
 #include "uErrors.h"
 
@@ -16,18 +17,6 @@ QString trimEnd(QString s)
     return s;
 }
 
-bool needsQuotes(const QString& text)
-{
-    if (text.startsWith('(') || text.startsWith('{'))
-        return true;
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 32 || c == '\''; });
-}
-
-bool isQuoted(const QString& text)
-{
-    return text.size() >= 2 && text.startsWith('\'') && text.endsWith('\'');
-}
-
 void writeList(TFlexFiler* Filer, const QString& Head, const QString& Indent, const QStringList& items)
 {
     if (items.isEmpty()) {
@@ -36,7 +25,7 @@ void writeList(TFlexFiler* Filer, const QString& Head, const QString& Indent, co
     }
     Filer->SaveStr(Head + "(");
     for (int i = 0; i < items.size(); ++i)
-        Filer->SaveStr(Indent + "  '" + items[i] + (i + 1 == items.size() ? "' )" : "'"));
+        Filer->SaveStr(Indent + "  " + FlexListItem(items[i]) + (i + 1 == items.size() ? " )" : ""));
 }
 
 void writeHex(TFlexFiler* Filer, const QString& Head, const QString& Indent, const QByteArray& bytes)
@@ -62,32 +51,41 @@ void writeValueItem(TFlexFiler* Filer, const QString& Indent, const QString& Nam
     case PropValue::pvBytes: writeHex(Filer, head, Indent, v.asBytes()); return;
     default: break;
     }
-    QString text = v.toText();
-    if (!Raw && v.isString() && needsQuotes(text))
-        text = "'" + text + "'";
-    Filer->SaveStr(head + text);
+    const QString text = v.toText();
+    Filer->SaveStr(head + (!Raw && v.isString() ? FlexQuotedValue(text) : text));
 }
 
-// The lines of a list or hex value that begins on the item line and may go
-// on until a line ends with Close (removed); the end of the stream ends it.
-QStringList readBlockLines(TFlexFiler* Filer, const QString& text, QChar Close)
+// The lines of a list or hex value of property Name that begins on the item
+// line and goes on until a line ends with Close (removed); the stream ending
+// first is damage.
+QStringList readBlockLines(TFlexFiler* Filer, const QString& text, QChar Close, const QString& Name)
 {
+    const TFlexFilePos start = Filer->Position();
     QStringList lines{text.mid(1)};
     QString line;
-    while (!lines.last().endsWith(Close) && Filer->LoadStrCheck(line))
+    while (!lines.last().endsWith(Close)) {
+        if (!Filer->LoadStrCheck(line))
+            Filer->FailAtEnd(QStringLiteral("the %1 of property \"%2\"").arg(Close == ')' ? "list" : "data", Name),
+                             start);
         lines << line;
-    if (lines.last().endsWith(Close))
-        lines.last() = trimEnd(lines.last().chopped(1));
+    }
+    lines.last() = trimEnd(lines.last().chopped(1));
     return lines;
 }
 
-QStringList readList(TFlexFiler* Filer, const QString& text)
+QStringList readList(TFlexFiler* Filer, const QString& text, const QString& Name)
 {
+    const TFlexFilePos start = Filer->Position();
     QStringList items;
-    for (const QString& line : readBlockLines(Filer, text, ')')) {
-        QString item = line.trimmed();
-        if (isQuoted(item))
-            items << item.mid(1, item.size() - 2);
+    QString item;
+    for (const QString& line : readBlockLines(Filer, text, ')', Name)) {
+        const QString trimmed = line.trimmed();
+        if (FlexUnquotedText(trimmed, item, false))
+            items << item;
+        else if (!trimmed.isEmpty())
+            Filer->NoteDropped(QStringLiteral("a line of the list of property \"%1\" is no item: %2")
+                                   .arg(Name, trimmed.left(40)),
+                               start);
     }
     return items;
 }
@@ -132,19 +130,20 @@ struct TItemValue {
     bool BadHex = false;  // hex data with other characters
 };
 
-TItemValue readItemValue(TFlexFiler* Filer, const QString& text)
+TItemValue readItemValue(TFlexFiler* Filer, const QString& text, const QString& Name)
 {
     TItemValue r;
+    QString value;
     if (text.startsWith('(')) {
-        r.Value = readList(Filer, text);
+        r.Value = readList(Filer, text, Name);
     } else if (text.startsWith('{')) {
         QByteArray bytes;
-        for (const QString& line : readBlockLines(Filer, text, '}'))
+        for (const QString& line : readBlockLines(Filer, text, '}', Name))
             r.BadHex = !appendHexLine(bytes, line) || r.BadHex;
         if (!bytes.isEmpty())
             r.Value = bytes;
-    } else if (isQuoted(text)) {
-        r.Value = text.mid(1, text.size() - 2);
+    } else if (FlexUnquotedText(text, value, false)) {
+        r.Value = value;
     } else {
         r.Value = text;
         r.Raw = true;
@@ -174,6 +173,12 @@ void splitItemLine(const QString& line, QString& name, QString& valueText)
     int eq = line.indexOf('=');
     name = (eq < 0 ? line : line.left(eq)).trimmed();
     valueText = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+}
+
+// " of Box1" for messages; nothing without a name.
+QString OfName(const QString& ContextName)
+{
+    return ContextName.isEmpty() ? QString() : QStringLiteral(" of %1").arg(ContextName);
 }
 
 void checkHex(const TItemValue& v, const QString& name)
@@ -222,21 +227,27 @@ void TPropList::SaveComplex(TFlexFiler* Filer, TCustomProp* Prop, const QString&
 
 void TPropList::LoadProperty(TFlexFiler* Filer, const QString& First, const QString& ContextName)
 {
+    const TFlexFilePos at = Filer->Position();
     if (StrBeginsWith(First, fkProperty)) {
-        TCustomProp* prop = ByName(First.section(' ', 1, 1, QString::SectionSkipEmpty).trimmed());
-        if (prop && prop->PropType() == ptComplex)
+        const QString blockName = First.section(' ', 1, 1, QString::SectionSkipEmpty).trimmed();
+        TCustomProp* prop = ByName(blockName);
+        if (prop && prop->PropType() == ptComplex) {
             LoadComplex(Filer, prop);
-        else
-            Filer->LoadSkipToEnd();
+            return;
+        }
+        Filer->NoteDropped(QStringLiteral("unknown property block \"%1\"%2 is skipped").arg(blockName, OfName(ContextName)), at);
+        Filer->LoadSkipToEnd();
         return;
     }
     QString name, valueText;
     splitItemLine(First, name, valueText);
     name = currentPropName(name);
-    TItemValue v = readItemValue(Filer, valueText);
+    TItemValue v = readItemValue(Filer, valueText, name);
     TCustomProp* prop = ByName(name);
-    if (!prop)
+    if (!prop) {
+        Filer->NoteDropped(QStringLiteral("unknown property \"%1\"%2 is ignored").arg(name, OfName(ContextName)), at);
         return;
+    }
     checkHex(v, name);
     if (v.Raw && isRawTextListContext(name, ContextName))
         v.Value = QStringList{v.Value.asString()};
@@ -245,23 +256,34 @@ void TPropList::LoadProperty(TFlexFiler* Filer, const QString& First, const QStr
 
 void TPropList::LoadComplex(TFlexFiler* Filer, TCustomProp* Prop)
 {
+    const QString block = QStringLiteral("property block \"%1\"").arg(Prop->Name());
+    const TFlexFilePos start = Filer->Position();
     QString line;
-    while (Filer->LoadStrCheck(line) && !StrBeginsWith(line, fkEnd)) {
+    while (Filer->LoadBlockLine(line, block, start)) {
+        const TFlexFilePos at = Filer->Position();
         if (StrBeginsWith(line, fkObject)) {
+            Filer->NoteDropped(QStringLiteral("an object inside %1 is skipped").arg(block), at);
             Filer->LoadSkipToEnd();
             continue;
         }
         if (StrBeginsWith(line, fkProperty)) {
-            TCustomProp* sub = Prop->GetPublishedComplexProp(line.section(' ', 1, 1, QString::SectionSkipEmpty));
-            sub ? LoadComplex(Filer, sub) : Filer->LoadSkipToEnd();
+            const QString subName = line.section(' ', 1, 1, QString::SectionSkipEmpty);
+            if (TCustomProp* sub = Prop->GetPublishedComplexProp(subName)) {
+                LoadComplex(Filer, sub);
+                continue;
+            }
+            Filer->NoteDropped(QStringLiteral("unknown block \"%1\" inside %2 is skipped").arg(subName, block), at);
+            Filer->LoadSkipToEnd();
             continue;
         }
         QString name, valueText;
         splitItemLine(line, name, valueText);
-        TItemValue v = readItemValue(Filer, valueText);
+        TItemValue v = readItemValue(Filer, valueText, name);
         int index = Prop->SubPropIndex(name);
-        if (index < 0)
+        if (index < 0) {
+            Filer->NoteDropped(QStringLiteral("unknown item \"%1\" of %2 is ignored").arg(name, block), at);
             continue;
+        }
         checkHex(v, name);
         const TSubPropDef& def = Prop->SubProps().at(size_t(index));
         double d = 0;

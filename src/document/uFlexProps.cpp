@@ -474,7 +474,7 @@ void TPropList::Delete(int Index)
         return;
     TCustomProp* prop = Prop(Index);
     for (TPropRefList* refs : FDeferredIn)
-        std::erase_if(refs->FRefs, [prop](const TPropRefList::Ref& r) { return r.Prop == prop; });
+        refs->DropProp(prop);
     prop->FOwner = nullptr;
     FPropList.erase(FPropList.begin() + Index);
 }
@@ -580,45 +580,62 @@ void TPropRefList::AddRef(TCustomProp* AProp, const QString& APropName, const Pr
 {
     if (!AProp)
         return;
-    FRefs.push_back({AProp, APropName, AData});
     TPropList* list = AProp->Owner();
-    if (list && std::find(FLists.begin(), FLists.end(), list) == FLists.end()) {
-        FLists.push_back(list);
+    FRefs.push_back({AProp, APropName, AData});
+    ++FLive;
+    if (!list)
+        return;
+    auto [owned, added] = FSlots.try_emplace(list);
+    owned->second.push_back(FRefs.size() - 1);
+    if (added)
         list->FDeferredIn.push_back(this);
-    }
 }
 
 void TPropRefList::AddIDAlias(quint32 OldID, quint32 NewID)
 {
-    if (OldID == NewID) {
-        if (std::find(FKeptIDs.begin(), FKeptIDs.end(), OldID) == FKeptIDs.end())
-            FKeptIDs.push_back(OldID);
-        return;
-    }
-    auto known = std::find_if(FAliases.begin(), FAliases.end(), [OldID](const auto& p) { return p.first == OldID; });
-    if (known == FAliases.end())
-        FAliases.emplace_back(OldID, NewID);
+    if (OldID == NewID)
+        FKeptIDs.insert(OldID);
+    else
+        FAliases.try_emplace(OldID, NewID);
 }
 
 quint32 TPropRefList::GetIDAlias(quint32 OldID) const
 {
-    if (std::find(FKeptIDs.begin(), FKeptIDs.end(), OldID) != FKeptIDs.end())
+    if (FKeptIDs.count(OldID))
         return OldID;
-    auto known = std::find_if(FAliases.begin(), FAliases.end(), [OldID](const auto& p) { return p.first == OldID; });
+    const auto known = FAliases.find(OldID);
     return known == FAliases.end() ? 0 : known->second;
+}
+
+size_t TPropRefList::SlotOf(int Index) const
+{
+    if (Index < 0 || Index >= FLive)
+        return FRefs.size();
+    for (size_t i = 0; i < FRefs.size(); ++i)
+        if (FRefs[i].Prop && Index-- == 0)
+            return i;
+    return FRefs.size();
 }
 
 void TPropRefList::DeleteRef(int Index)
 {
-    if (Index >= 0 && Index < Count())
-        FRefs.erase(FRefs.begin() + Index);
+    const size_t slot = SlotOf(Index);
+    if (slot < FRefs.size()) {
+        FRefs[slot].Prop = nullptr;
+        --FLive;
+    }
 }
 
 void TPropRefList::ResolveRef(int Index)
 {
-    if (Index < 0 || Index >= Count())
+    Apply(SlotOf(Index));
+}
+
+void TPropRefList::Apply(size_t Slot)
+{
+    if (Slot >= FRefs.size() || !FRefs[Slot].Prop)
         return;
-    Ref ref = FRefs[size_t(Index)];
+    Ref ref = FRefs[Slot];
     TPropList* list = ref.Prop->Owner();
     if (!list)
         return;
@@ -635,9 +652,8 @@ void TPropRefList::ResolveRef(int Index)
 void TPropRefList::ResolveAllRefs()
 {
     try {
-        for (int i = Count() - 1; i >= 0; --i)
-            if (i < Count())
-                ResolveRef(i);
+        for (size_t i = FRefs.size(); i-- > 0;)
+            Apply(i);
     } catch (...) {
         Clear();
         throw;
@@ -648,6 +664,7 @@ void TPropRefList::ResolveAllRefs()
 void TPropRefList::Clear()
 {
     FRefs.clear();
+    FLive = 0;
     FKeptIDs.clear();
     FAliases.clear();
     ForgetLists();
@@ -655,13 +672,34 @@ void TPropRefList::Clear()
 
 void TPropRefList::DropList(TPropList* List)
 {
-    std::erase_if(FRefs, [List](const Ref& r) { return r.Prop->Owner() == List; });
-    std::erase(FLists, List);
+    const auto owned = FSlots.find(List);
+    if (owned == FSlots.end())
+        return;
+    for (size_t slot : owned->second) {
+        if (FRefs[slot].Prop) {
+            FRefs[slot].Prop = nullptr;
+            --FLive;
+        }
+    }
+    FSlots.erase(owned);
+}
+
+void TPropRefList::DropProp(TCustomProp* Prop)
+{
+    const auto owned = FSlots.find(Prop->Owner());
+    if (owned == FSlots.end())
+        return;
+    for (size_t slot : owned->second) {
+        if (FRefs[slot].Prop == Prop) {
+            FRefs[slot].Prop = nullptr;
+            --FLive;
+        }
+    }
 }
 
 void TPropRefList::ForgetLists()
 {
-    for (TPropList* list : FLists)
+    for (const auto& [list, owned] : FSlots)
         std::erase(list->FDeferredIn, this);
-    FLists.clear();
+    FSlots.clear();
 }

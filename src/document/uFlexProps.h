@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TFlexFiler;
@@ -296,26 +298,35 @@ public:
     void AddIDAlias(quint32 OldID, quint32 NewID);
     // OldID when it was kept, its new identifier, or 0 when unknown.
     quint32 GetIDAlias(quint32 OldID) const;
+    // Index: among the references not yet resolved or dropped, in the
+    // order they were added.
     void DeleteRef(int Index);
     void ResolveRef(int Index);
     // Applies the deferred values from the last added to the first, then
     // drops the identifier tables.
     void ResolveAllRefs();
     void Clear();
-    int Count() const { return int(FRefs.size()); }
+    int Count() const { return FLive; }
 
 private:
     friend class TPropList;
     struct Ref {
-        TCustomProp* Prop;
+        TCustomProp* Prop;  // null once dropped
         QString PropName;
         PropValue Value;
     };
+    // Forgets the references of a list going away, or of one of its properties.
     void DropList(TPropList* List);
+    void DropProp(TCustomProp* Prop);
     void ForgetLists();
+    size_t SlotOf(int Index) const;
+    void Apply(size_t Slot);
 
+    // Every operation is linear in what it touches: a list's references are
+    // found through FSlots, identifiers through hash tables.
     std::vector<Ref> FRefs;
-    std::vector<quint32> FKeptIDs;
-    std::vector<std::pair<quint32, quint32>> FAliases;
-    std::vector<TPropList*> FLists;
+    int FLive = 0;
+    std::unordered_map<TPropList*, std::vector<size_t>> FSlots;
+    std::unordered_set<quint32> FKeptIDs;
+    std::unordered_map<quint32, quint32> FAliases;
 };

@@ -365,7 +365,7 @@ TEST(BinaryDamage, SkippingThroughDamageEnds)
     TFlexReader& filer = reader.filer;
     ASSERT_EQ(filer.LoadStr(), fkBinary);
     filer.setBinary(true);
-    EXPECT_TRUE(filer.CheckLoadSkipToEnd(filer.LoadStr()));
+    EXPECT_THROW(filer.CheckLoadSkipToEnd(filer.LoadStr()), EFlexDataError);
     EXPECT_TRUE(filer.Damaged());
     EXPECT_TRUE(filer.IsEndOfStream());
     QString line;

@@ -53,7 +53,8 @@ TEST(FilerText, LinesAreSplitAndTrimmed)
         {"empty lines kept", "a\n\n\r\n  \t\nb\n", {"a", "", "", "", "b"}},
         {"blanks and control characters at both ends", " \t\x01x = 'a b'\x1f \r\n", {"x = 'a b'"}},
         {"inner control characters stay", "a\tb\x01" "c\n", {"a\tb\x01" "c"}},
-        {"CR alone is no line end", "a\rb\n", {"a\rb"}},
+        {"CR alone ends a line", "a\rb\r\rc", {"a", "b", "", "c"}},
+        {"CR LF is one line end", "a\r\nb\n\rc\r", {"a", "b", "", "c"}},
         {"byte-order mark skipped", "\xEF\xBB\xBF" "document A\n", {"document A"}},
         {"UTF-8", "Text = Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n", {QString::fromUtf8("Text = Grüße €")}},
         {"not UTF-8 read as Latin-1", "Text = Gr\xFC\xDF" "e\n", {QString::fromLatin1("Text = Gr\xFC\xDF" "e")}},
@@ -126,7 +127,8 @@ TEST(FilerText, GarbageBytesNeverStopReading)
         bytes.append(char(seed >> 16));
     }
     const TReadLines read = ReadFilerLines(bytes);
-    EXPECT_EQ(read.lines.size(), bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1));
+    const qsizetype lineEnds = bytes.count('\n') + bytes.count('\r') - bytes.count("\r\n");
+    EXPECT_EQ(read.lines.size(), lineEnds + (bytes.endsWith('\n') || bytes.endsWith('\r') ? 0 : 1));
     EXPECT_FALSE(read.damaged);
 }
 
@@ -213,15 +215,21 @@ TEST(FilerSkip, SkipsToTheEndThatClosesTheBlock)
     for (const SkipCase& c : cases) {
         TMemoryReader reader(c.text);
         TFlexReader& filer = reader.filer;
+        if (!c.after) {
+            // A block that the stream ends inside is damage, reported where it began.
+            try {
+                filer.CheckLoadSkipToEnd(filer.LoadStr());
+                ADD_FAILURE() << c.name;
+            } catch (const EFlexDataError& e) {
+                EXPECT_EQ(e.Message(), "Frame document, line 1: a skipped block is not closed before the end of the file.");
+            }
+            EXPECT_TRUE(filer.IsEndOfStream()) << c.name;
+            continue;
+        }
         ASSERT_TRUE(filer.CheckLoadSkipToEnd(filer.LoadStr())) << c.name;
         QString line;
-        if (c.after) {
-            EXPECT_TRUE(filer.LoadStrCheck(line)) << c.name;
-            EXPECT_EQ(line, c.after) << c.name;
-        } else {
-            EXPECT_FALSE(filer.LoadStrCheck(line)) << c.name;
-            EXPECT_TRUE(filer.IsEndOfStream()) << c.name;
-        }
+        EXPECT_TRUE(filer.LoadStrCheck(line)) << c.name;
+        EXPECT_EQ(line, c.after) << c.name;
     }
 }
 

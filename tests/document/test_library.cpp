@@ -97,7 +97,7 @@ TEST_F(LibraryTest, DamagedItemFilesLeaveThePreviewEmpty)
         {"empty", "", true},
         {"bad number", "object G: THMIGroup\r\n  Width = abc\r\nend\r\n", true},
         {"binary garbage", QByteArray("flexbinary\r\n\xff\xff\x7f\x00\x01", 17), true},
-        {"truncated", "object G: THMIGroup\r\n  Width = 5000\r\n  object C: TFlexControl\r\n", false},
+        {"truncated", "object G: THMIGroup\r\n  Width = 5000\r\n  object C: TFlexControl\r\n", true},
         {"unknown class", "object G: THMIUnknown\r\n  Width = 5000\r\nend\r\n", false},
     };
     for (const Case& c : cases) {

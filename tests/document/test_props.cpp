@@ -318,7 +318,6 @@ TEST(PropItems, ReadingTable)
          "", {}, "", {}, 0, 4},
         {"object block skipped", {"object Box1: THMIBox", "Aux = 9", "end", "After = 5"}, "", {}, "", {}, 0, 5},
         {"end stops", {"After = 6", "end", "Aux = 1"}, "", {}, "", {}, 0, 6},
-        {"truncated list", {"Hint = (", "'a'"}, "", {"a"}, "", {}, 0, 0},
     };
     for (const Case& c : cases) {
         TPropList list;
@@ -362,7 +361,8 @@ TEST(PropItems, MalformedValuesFailCleanly)
     EXPECT_THROW(loadList(list, {"Aux = twelve"}), Exception);
     EXPECT_THROW(loadList(list, {"Aux = 99999999999"}), Exception);
     EXPECT_THROW(loadList(list, {"Aux"}), Exception);  // no "=": an empty text
-    EXPECT_NO_THROW(loadList(list, {"Data = {"}));  // truncated
+    EXPECT_THROW(loadList(list, {"Data = {"}), EFlexDataError);  // not closed: damage
+    EXPECT_THROW(loadList(list, {"Other = (", "'a'"}), EFlexDataError);
     EXPECT_EQ(aux->Value(), 0);
 }
 
