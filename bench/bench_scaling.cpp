@@ -151,7 +151,7 @@ int main(int argc, char** argv)
              ini->ReadString(QStringLiteral("Keys"), QStringLiteral("Key0"), QString());
          },
          true},
-        {"migrate eth_cfg.ini, both sections of n keys", 40000,
+        {"migrate eth_cfg.ini, both sections of n keys", 100000,
          [&](int n) {
              writeFile(dir + "eth_cfg.ini", iniSection("EthernetController", "Key", n) + iniSection("Cfg", "key", n));
              return dir + "eth_cfg.ini";

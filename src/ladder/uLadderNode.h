@@ -367,6 +367,7 @@ public:
     // Searches every rung for variables named like sName (upper-cased by the
     // caller unless frMatchCase is set); returns the number of hits.
     int SearchTag(const QString& sName, TFindOptions Options);
+    using TLadderNode::SearchTag;  // the collecting search of every node stays visible
     // The next (previous) hit, wrapping around; (-1, -1) without hits.
     QPoint SearchTagNext();
     QPoint SearchTagPrevious();

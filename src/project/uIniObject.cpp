@@ -162,7 +162,7 @@ public:
         size_t size = 16;
         while (size < 2 * expected)
             size *= 2;
-        FSlots.assign(size, Added);
+        FSlots.assign(size, TSlot{Added, 0});
     }
 
     // The entry stored under the name of entry, or Added after storing it.
@@ -170,27 +170,36 @@ public:
     int findOrAdd(int entry, NameOf nameOf)
     {
         const QStringView name = nameOf(entry);
+        const size_t h = hash(name);
+        const quint32 tag = quint32(h >> 32);
         const size_t mask = FSlots.size() - 1;
-        for (size_t i = hash(name) & mask;; i = (i + 1) & mask) {
-            if (FSlots[i] == Added) {
-                FSlots[i] = entry;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            TSlot& slot = FSlots[i];
+            if (slot.entry == Added) {
+                slot = {entry, tag};
                 return Added;
             }
-            if (nameOf(FSlots[i]).compare(name, Qt::CaseInsensitive) == 0)
-                return FSlots[i];
+            // The tag spares looking at the lines of other names.
+            if (slot.tag == tag && nameOf(slot.entry).compare(name, Qt::CaseInsensitive) == 0)
+                return slot.entry;
         }
     }
 
 private:
+    struct TSlot {
+        int entry;
+        quint32 tag;  // the high half of the name's hash
+    };
+
     static size_t hash(QStringView name)
     {
-        size_t h = 14695981039346656037ull;
+        quint64 h = 14695981039346656037ull;
         for (const QChar c : name)
             h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
-        return h;
+        return size_t(h ^ (h >> 29));
     }
 
-    std::vector<int> FSlots;
+    std::vector<TSlot> FSlots;
 };
 
 // One line of the cached file: where it stands in the document's text and
