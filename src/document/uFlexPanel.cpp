@@ -834,8 +834,8 @@ TFlexControl* TFlexPanel::LoadFlexControl(TFlexFiler* Filer, TFlexControl* APare
         control->setName(name);
         if (!PlaceLoaded(control, AParent, WithoutParent)) {
             NoteMisplaced(Filer, control, at);
+            Filer->LoadSkipToEnd();  // may throw: the control is freed below then
             control->Free();
-            Filer->LoadSkipToEnd();
             loading.finish();
             return nullptr;
         }
