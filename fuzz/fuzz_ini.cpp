@@ -1,4 +1,5 @@
-// Reads arbitrary bytes as an INI file and as a language file.
+// Reads arbitrary bytes as an INI file and as a language file, then changes
+// the INI file.
 #include "ULang.h"
 #include "uIniObject.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -29,6 +31,26 @@ void readAll(const TIniObject& ini)
     }
 }
 
+// The changes that restructure the file (merging a section into another,
+// erasing, deleting, adding); what was written must read back.
+void change(TIniObject& ini)
+{
+    const QStringList sections = ini.ReadSections();
+    if (sections.size() >= 2)
+        ini.RenameSection(sections[1], sections[0]);
+    if (!sections.isEmpty()) {
+        const QStringList keys = ini.ReadSection(sections[0]);
+        if (!keys.isEmpty())
+            ini.DeleteKey(sections[0], keys[0]);
+        ini.EraseSection(sections.back());
+    }
+    ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Key"), QStringLiteral("a=b ; c"));
+    const TIniObject again(ini.FileName());
+    if (again.ReadString(QStringLiteral("Fuzz"), QStringLiteral("Key"), QString()) != QStringLiteral("a=b ; c"))
+        std::abort();
+    readAll(again);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -47,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QString& section : ini.ReadSections())
         for (const QString& key : ini.ReadSection(section))
             lang.LangStr(section + QLatin1Char('.') + key);
+    change(ini);
     return 0;
 }
