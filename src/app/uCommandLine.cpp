@@ -207,7 +207,7 @@ int verbLadder(const QStringList& args)
     list.LoadFromFile(file);
     TFStrings lines;
     BuildLadder(lines, file, list);
-    printOut(lines.Text().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    printOut(lines.Text(QStringLiteral("\n")));
     return 0;
 }
 
