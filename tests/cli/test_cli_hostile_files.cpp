@@ -212,9 +212,13 @@ TEST_F(CliHostileFilesTest, ReadersRefuseFilesThatNeverEnd)
         {"ladder", "Zero.ldx"},
         {"hwd-text", "Zero.hwd"},
     };
+    // AddressSanitizer reserves terabytes of address space at start: a
+    // sanitized program runs without the limit.
     const auto limitMemory = [] {
+#ifndef __SANITIZE_ADDRESS__
         const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_AS, &limit);
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.verb + " " + c.file).toStdString());
