@@ -35,14 +35,6 @@ std::unique_ptr<TLadderNode> cloneWith(const T& node, Field T::*field)
 
 } // namespace
 
-QString LadderEscape(const QString& text)
-{
-    return XMLEscape(text)
-        .replace(QLatin1Char('\t'), QLatin1String("&#9;"))
-        .replace(QLatin1Char('\r'), QLatin1String("&#13;"))
-        .replace(QLatin1Char('\n'), QLatin1String("&#10;"));
-}
-
 QStringList LadderVarAttributes(const PLadderVar& AVar)
 {
     if (!AVar)
@@ -54,7 +46,7 @@ QStringList LadderVarAttributes(const PLadderVar& AVar)
     // that tag (its value stays for when the tag is gone).
     const auto* var = dynamic_cast<const TLadderVar*>(AVar.get());
     if (!AVar->VarIsConst() || (var && !var->FIOItemNeedFree()))
-        attributes.append(Fmt(QStringLiteral("VarName=\"%s\""), LadderEscape(AVar->IOName())));
+        attributes.append(Fmt(QStringLiteral("VarName=\"%s\""), XMLEscapeValue(AVar->IOName())));
     return attributes;
 }
 
@@ -94,7 +86,7 @@ void TLadderCoil::WriteData(TLadderWriter& AWriter) const
     if (name.trimmed().isEmpty())
         AWriter.writeln(QStringLiteral("<%s Type=\"%d\" />"), XMLType(), CoilType);
     else
-        AWriter.writeln(QStringLiteral("<%s Type=\"%d\" VarName=\"%s\"/>"), XMLType(), CoilType, LadderEscape(name));
+        AWriter.writeln(QStringLiteral("<%s Type=\"%d\" VarName=\"%s\"/>"), XMLType(), CoilType, XMLEscapeValue(name));
 }
 
 void TLadderCoil::ReadData(const TXMLNode& ANode, TLadderReader& AReader)
@@ -110,7 +102,7 @@ std::unique_ptr<TLadderNode> TLadderJump::Clone() const { return cloneWith(*this
 
 void TLadderJump::WriteData(TLadderWriter& AWriter) const
 {
-    AWriter.writeln(QStringLiteral("<%s Label=\"%s\" />"), XMLType(), LadderEscape(JumpLabel));
+    AWriter.writeln(QStringLiteral("<%s Label=\"%s\" />"), XMLType(), XMLEscapeValue(JumpLabel));
 }
 
 void TLadderJump::ReadData(const TXMLNode& ANode, TLadderReader& AReader)
@@ -130,7 +122,7 @@ int TLadderRungHead::RungIndex() const
 
 void TLadderRungHead::WriteData(TLadderWriter& AWriter) const
 {
-    AWriter.writeln(QStringLiteral("<%s Label=\"%s\"/>"), XMLType(), LadderEscape(RungLabel));
+    AWriter.writeln(QStringLiteral("<%s Label=\"%s\"/>"), XMLType(), XMLEscapeValue(RungLabel));
 }
 
 void TLadderRungHead::ReadData(const TXMLNode& ANode, TLadderReader& AReader)
@@ -154,7 +146,7 @@ std::unique_ptr<TLadderComment> TLadderComment::CreateWithString(const QString& 
 void TLadderComment::WriteData(TLadderWriter& AWriter) const
 {
     AWriter.writeln(QStringLiteral("<%s %s />"), XMLType(),
-                    Fmt(QStringLiteral("Comments=\"%s\"\r\n"), LadderEscape(CommentString)));
+                    Fmt(QStringLiteral("Comments=\"%s\"\r\n"), XMLEscapeValue(CommentString)));
 }
 
 void TLadderComment::ReadData(const TXMLNode& ANode, TLadderReader& AReader)

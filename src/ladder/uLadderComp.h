@@ -120,10 +120,6 @@ public:
     QRect PaintRect() const override;
 };
 
-// An attribute value as the ladder writer writes it: "&", "<", ">", the
-// double quote and the apostrophe escaped, and tabs and line breaks as
-// character references (read back, they would otherwise become blanks).
-QString LadderEscape(const QString& text);
 
 // Attribute texts of a variable as the Contact and Pin elements carry them:
 // VarType, then Default (constants) or VarName, both for a project tag of

@@ -61,7 +61,7 @@ std::unique_ptr<TLadderNode> TLadderFunctionBlock::Clone() const
 
 void TLadderFunctionBlock::WriteData(TLadderWriter& AWriter) const
 {
-    const QString name = LadderEscape(FunctionName), category = LadderEscape(Category), display = LadderEscape(DisplayName);
+    const QString name = XMLEscapeValue(FunctionName), category = XMLEscapeValue(Category), display = XMLEscapeValue(DisplayName);
     if (ScanIO)
         AWriter.writeln(QStringLiteral("<%s Name=\"%s\" Category=\"%s\" Type=\"ScanIO\" DisplayName=\"%s\" Rows=\"%d\">"),
                         XMLType(), name, category, display, Rows);
@@ -74,7 +74,7 @@ void TLadderFunctionBlock::WriteData(TLadderWriter& AWriter) const
         if (!pin)
             continue;
         QStringList attributes{Fmt(QStringLiteral("NO=\"%d\""), slot),
-                               Fmt(QStringLiteral("Name=\"%s\""), LadderEscape(pin->PinName()))};
+                               Fmt(QStringLiteral("Name=\"%s\""), XMLEscapeValue(pin->PinName()))};
         attributes += LadderVarAttributes(pin->PinVar());
         AWriter.writeln(QStringLiteral("<%s %s />"), QStringLiteral("Pin"), attributes.join(QLatin1Char(' ')));
     }

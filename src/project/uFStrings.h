@@ -51,7 +51,7 @@ public:
     // Lines joined with ch between them, delimited-text rules with the blank as quote.
     QString Join(QChar ch) const;
 
-    // All lines, each ended by CR LF; written atomically (QSaveFile): on
+    // All lines, each ended by CR LF; written atomically (Platform::TAtomicFile): on
     // failure EFileError is raised and an existing file stays as it was. A
     // file that already holds these bytes is left untouched.
     // Ascii writes "?" for each character outside ASCII, Latin1 for each
