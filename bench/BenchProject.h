@@ -1,8 +1,8 @@
 #pragma once
 // A generated project of 10,000 tags on 200 devices (Modbus TCP clients on
 // ten connections), as the text of its project file.
-#include "uDM.h"
-#include "uPlatform.h"
+#include "project/uDM.h"
+#include "project/uPlatform.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Loads and saves a generated frame document of 200 frames, 20,000 controls
 // and 30 MB of picture data, and reports the times as ratios against reading
 // and writing the same file line by line without parsing.
-#include "uFlexPanel.h"
+#include "document/uFlexPanel.h"
 
 #include "BenchTiming.h"
 

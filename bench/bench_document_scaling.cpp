@@ -2,7 +2,7 @@
 // groups, connectors linking controls, clones of controls) and prints how
 // much longer the larger one takes. Loading and freeing are
 // linear when the ratio stays near 10; the goal is below 12.
-#include "uFlexPanel.h"
+#include "document/uFlexPanel.h"
 
 #include "BenchTiming.h"
 

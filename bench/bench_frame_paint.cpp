@@ -2,8 +2,8 @@
 // times as ratios against painting the same number of plain rectangles and
 // against testing the same points against plain rectangles.
 #include "BenchTiming.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
 // Opens and saves a generated project of 10,000 tags on 200 devices and
 // reports the times as ratios: opening against parsing the same file with the
 // XML stream parser alone, saving against writing the same bytes with one write.
-#include "uDM.h"
-#include "uPlatform.h"
-#include "uProject.h"
+#include "project/uDM.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
 
 #include "BenchProject.h"
 #include "BenchTiming.h"

@@ -2,12 +2,12 @@
 // time as a ratio against writing the same bytes with plain writes: once into
 // an empty project folder (every file new) and once more without changes
 // (every file compared and left alone).
-#include "uDM.h"
-#include "uFlexControl.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
-#include "uPlatform.h"
-#include "uRender.h"
+#include "project/uDM.h"
+#include "document/uFlexControl.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "project/uPlatform.h"
+#include "render/uRender.h"
 
 #include "BenchProject.h"
 #include "BenchTiming.h"

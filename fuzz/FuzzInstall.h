@@ -3,12 +3,12 @@
 // the source tree's data as the bin folder of a temporary root, the data
 // module created on it, an empty project with a few tags for ladder variables
 // to find), the files they feed, and the ladder rewrite check.
-#include "uDM.h"
-#include "uErrors.h"
-#include "uIOItem.h"
-#include "uLadderNode.h"
-#include "uPlatform.h"
-#include "uProject.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uIOItem.h"
+#include "ladder/uLadderNode.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

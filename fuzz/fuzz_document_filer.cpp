@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as the lines of a frame document, in the text form
 // and in the binary form, reading some blocks line by line and skipping others;
 // the lines read as text are also written in the binary form and read back.
-#include "uFlexBinary.h"
-#include "uFlexFiler.h"
+#include "document/uFlexBinary.h"
+#include "document/uFlexFiler.h"
 
 #include <QBuffer>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // (decoding by byte-order mark, line rejoining, first-comment removal, the
 // hostile-input guard, QXmlStreamReader), and through loadRung; the resulting tree
 // is walked the way the readers walk it.
-#include "uXML.h"
+#include "project/uXML.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // velmaris: the IDE by default; command-line verbs run headless.
-#include "uCommandLine.h"
-#include "uPlatform.h"
+#include "app/uCommandLine.h"
+#include "project/uPlatform.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
-#include "CapExec.h"
+#include "build/CapExec.h"
 
-#include "uPlatform.h"
+#include "project/uPlatform.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,8 +1,8 @@
-#include "uDocumentProperties.h"
+#include "document/uDocumentProperties.h"
 
-#include "uFlexPanel.h"
-#include "uFlexPropKinds.h"
-#include "uFlexScheme.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexPropKinds.h"
+#include "document/uFlexScheme.h"
 
 #include <algorithm>
 #include <cmath>

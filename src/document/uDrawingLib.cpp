@@ -1,11 +1,11 @@
-#include "uDrawingLib.h"
+#include "document/uDrawingLib.h"
 
-#include "uErrors.h"
-#include "uFlexFiler.h"
-#include "uFlexLayer.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
-#include "uPlatform.h"
+#include "project/uErrors.h"
+#include "document/uFlexFiler.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "project/uPlatform.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 // Loads one library item file into a hidden container and draws its preview.
-#include "uFlexLibItem.h"
+#include "document/uFlexLibItem.h"
 
 #include <QColor>
 #include <QRect>

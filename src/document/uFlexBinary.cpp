@@ -1,6 +1,6 @@
-#include "uFlexBinary.h"
+#include "document/uFlexBinary.h"
 
-#include "uErrors.h"
+#include "project/uErrors.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "uFlexBitButton.h"
+#include "document/uFlexBitButton.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Bit buttons: a raised face with a caption in a desktop font.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 class TFlexBitButton : public TFlexWidget {
     FLEX_CONTROL_CLASS(TFlexBitButton)

@@ -1,13 +1,13 @@
 // Rectangles, the fill and outline of shapes, and the registration of the
 // drawing shapes.
-#include "uFlexBox.h"
+#include "document/uFlexBox.h"
 
-#include "uFlexConnector.h"
-#include "uFlexCurve.h"
-#include "uFlexDoor.h"
-#include "uFlexEllipse.h"
-#include "uFlexPicture.h"
-#include "uFlexText.h"
+#include "document/uFlexConnector.h"
+#include "document/uFlexCurve.h"
+#include "document/uFlexDoor.h"
+#include "document/uFlexEllipse.h"
+#include "document/uFlexPicture.h"
+#include "document/uFlexText.h"
 
 #include <QLinearGradient>
 #include <QPainter>

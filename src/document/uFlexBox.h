@@ -1,8 +1,8 @@
 #pragma once
 // Rectangles, and the fill and outline that the filled shapes share. The box
 // is the base of texts and touch widgets.
-#include "uFlexComplexProps.h"
-#include "uFlexControl.h"
+#include "document/uFlexComplexProps.h"
+#include "document/uFlexControl.h"
 
 class QPainter;
 

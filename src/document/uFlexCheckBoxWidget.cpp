@@ -1,4 +1,4 @@
-#include "uFlexCheckBoxWidget.h"
+#include "document/uFlexCheckBoxWidget.h"
 
 #include <QPainter>
 #include <QPainterPath>

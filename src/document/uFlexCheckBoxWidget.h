@@ -1,6 +1,6 @@
 #pragma once
 // Check boxes: a box, ticked when selected, with a caption.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 class TFlexCheckBoxWidget : public TFlexWidget {
     FLEX_CONTROL_CLASS(TFlexCheckBoxWidget)

@@ -1,4 +1,4 @@
-#include "uFlexComplexProps.h"
+#include "document/uFlexComplexProps.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,7 +3,7 @@
 // sub-properties are declared in tables (order of enumeration and writing,
 // kind, default); the values are kept per sub-property and read through
 // typed accessors.
-#include "uFlexProps.h"
+#include "document/uFlexProps.h"
 
 #include <QByteArray>
 

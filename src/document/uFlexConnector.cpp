@@ -1,10 +1,10 @@
 // Connectors: links to other controls, following them, and a simple
 // orthogonal router.
-#include "uFlexConnector.h"
+#include "document/uFlexConnector.h"
 
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
-#include "uNotifyLink.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "document/uNotifyLink.h"
 
 #include <QScopedValueRollback>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // Connectors: curves whose ends are linked to connection points of other
 // controls and follow them; their path is rerouted between the two ends.
-#include "uFlexCurve.h"
-#include "uNotifyLink.h"
+#include "document/uFlexCurve.h"
+#include "document/uNotifyLink.h"
 
 #include <memory>
 

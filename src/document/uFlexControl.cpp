@@ -1,16 +1,16 @@
 // The control tree: creation, properties, identifiers, children and the
 // object block of the document file.
-#include "uFlexControl.h"
+#include "document/uFlexControl.h"
 
-#include "uFlexBinary.h"
-#include "uFlexFiler.h"
-#include "uFlexGroup.h"
-#include "uFlexHistory.h"
-#include "uFlexLayer.h"
-#include "uFlexLibItem.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
-#include "uErrors.h"
+#include "document/uFlexBinary.h"
+#include "document/uFlexFiler.h"
+#include "document/uFlexGroup.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexLibItem.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "project/uErrors.h"
 
 #include <limits>
 #include <QScopedValueRollback>

@@ -1,7 +1,7 @@
 #pragma once
 // The control tree of a frame document: every drawable or structural object
 // of a document is a TFlexControl with named properties and ordered children.
-#include "uFlexPropKinds.h"
+#include "document/uFlexPropKinds.h"
 
 #include <QFlags>
 #include <QRect>

@@ -1,8 +1,8 @@
 // Curves: point data, fitting the rectangle to the points, painting and caps.
-#include "uFlexCurve.h"
+#include "document/uFlexCurve.h"
 
-#include "uFlexHistory.h"
-#include "uFlexPanel.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexPanel.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>

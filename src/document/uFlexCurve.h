@@ -1,7 +1,7 @@
 #pragma once
 // Lines and curves: lists of points in one or more figures, open or closed,
 // with straight and cubic Bezier segments and caps at the open ends.
-#include "uFlexBox.h"
+#include "document/uFlexBox.h"
 
 #include <QPainterPath>
 #include <vector>

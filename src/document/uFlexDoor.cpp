@@ -1,5 +1,5 @@
 // The door symbol.
-#include "uFlexDoor.h"
+#include "document/uFlexDoor.h"
 
 #include <QPainter>
 #include <QScopedValueRollback>

@@ -1,7 +1,7 @@
 #pragma once
 // The door symbol of access-control drawings: a fixed-size image whose
 // look follows its state, its direction of passage and its last event.
-#include "uFlexControl.h"
+#include "document/uFlexControl.h"
 
 enum TDoorOrientation { doVertical, doHorizontal };
 enum TDoorState { dsClosed, dsOpened };

@@ -1,5 +1,5 @@
 // Ellipses, circles and arcs.
-#include "uFlexEllipse.h"
+#include "document/uFlexEllipse.h"
 
 #include <QPainter>
 #include <QScopedValueRollback>

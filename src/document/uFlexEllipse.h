@@ -2,7 +2,7 @@
 // Ellipses and elliptic arcs. An arc (begin and end angle differ) keeps the
 // rectangle of its whole ellipse (its axes) apart from its own rectangle,
 // which holds just the arc.
-#include "uFlexBox.h"
+#include "document/uFlexBox.h"
 
 #include <optional>
 

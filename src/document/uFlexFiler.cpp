@@ -1,7 +1,7 @@
-#include "uFlexFiler.h"
+#include "document/uFlexFiler.h"
 
-#include "uErrors.h"
-#include "uFlexBinary.h"
+#include "project/uErrors.h"
+#include "document/uFlexBinary.h"
 
 #include <QFileDevice>
 #include <QIODevice>

@@ -3,7 +3,7 @@
 // property lists are written and read as text lines; in the binary form the
 // same lines are encoded as commands (see uFlexBinary) and decoded back to the
 // same lines, so readers never see the difference.
-#include "uErrors.h"
+#include "project/uErrors.h"
 
 #include <QByteArray>
 #include <QString>

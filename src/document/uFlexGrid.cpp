@@ -1,5 +1,5 @@
 // The document grid.
-#include "uFlexGrid.h"
+#include "document/uFlexGrid.h"
 
 namespace {
 

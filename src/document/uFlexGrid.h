@@ -1,6 +1,6 @@
 #pragma once
 // The grid of a document ("Grid", not stored): snapping and its look.
-#include "uFlexControl.h"
+#include "document/uFlexControl.h"
 
 #include <QPoint>
 #include <QRect>

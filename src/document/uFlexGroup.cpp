@@ -1,9 +1,9 @@
 // Groups and clones.
-#include "uFlexGroup.h"
+#include "document/uFlexGroup.h"
 
-#include "uFlexPanel.h"
+#include "document/uFlexPanel.h"
 
-#include "uErrors.h"
+#include "project/uErrors.h"
 
 #include <QScopedValueRollback>
 #include <limits>

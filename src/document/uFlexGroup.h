@@ -1,7 +1,7 @@
 #pragma once
 // Groups (controls that move and resize their children with them) and
 // clones (a control that shows another one).
-#include "uFlexControl.h"
+#include "document/uFlexControl.h"
 
 class TFlexGroup : public TFlexControl {
     FLEX_CONTROL_CLASS(TFlexGroup)

@@ -1,12 +1,12 @@
 // The undo history of a frame document and its action classes.
-#include "uFlexHistory.h"
+#include "document/uFlexHistory.h"
 
-#include "uFlexCurve.h"
-#include "uFlexFiler.h"
-#include "uFlexGroup.h"
-#include "uFlexLayer.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
+#include "document/uFlexCurve.h"
+#include "document/uFlexFiler.h"
+#include "document/uFlexGroup.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -2,7 +2,7 @@
 // The undo history of a frame document. Actions identify their controls by
 // identifier (and their properties by name), so a step still finds its
 // control after another step deleted and recreated it.
-#include "uHistory.h"
+#include "document/uHistory.h"
 
 #include <QRect>
 #include <QString>

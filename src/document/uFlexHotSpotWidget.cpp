@@ -1,4 +1,4 @@
-#include "uFlexHotSpotWidget.h"
+#include "document/uFlexHotSpotWidget.h"
 
 #include <QPainter>
 

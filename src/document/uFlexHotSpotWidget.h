@@ -1,6 +1,6 @@
 #pragma once
 // Hot spots: invisible touch areas. The editor draws them translucent.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 class TFlexHotSpotWidget : public TFlexWidget {
     FLEX_CONTROL_CLASS(TFlexHotSpotWidget)

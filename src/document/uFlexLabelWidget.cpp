@@ -1,4 +1,4 @@
-#include "uFlexLabelWidget.h"
+#include "document/uFlexLabelWidget.h"
 
 #include <QPainter>
 

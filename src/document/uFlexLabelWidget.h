@@ -1,7 +1,7 @@
 #pragma once
 // Labels: a text in its alignment, optionally filled and outlined; in a
 // "SoftPLC" frame the panel shows the value of a tag instead.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 class TFlexLabelWidget : public TFlexWidget {
     FLEX_CONTROL_CLASS(TFlexLabelWidget)

@@ -1,8 +1,8 @@
 // Layers and the layer list.
-#include "uFlexLayer.h"
+#include "document/uFlexLayer.h"
 
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
 
 bool IsValidSiblingName(const TFlexControl* Control, const QString& AName)
 {

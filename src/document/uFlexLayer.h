@@ -1,7 +1,7 @@
 #pragma once
 // Layers of a document: every control refers to one; the layer order is the
 // paint order, and a layer's flags restrict what may be done to its controls.
-#include "uFlexControl.h"
+#include "document/uFlexControl.h"
 
 class TFlexLayer : public TFlexServiceControl {
     FLEX_CONTROL_CLASS(TFlexLayer)

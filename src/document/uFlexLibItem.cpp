@@ -1,10 +1,10 @@
-#include "uFlexLibItem.h"
+#include "document/uFlexLibItem.h"
 
-#include "uErrors.h"
-#include "uFlexFiler.h"
-#include "uFlexHistory.h"
-#include "uFlexPanel.h"
-#include "uPlatform.h"
+#include "project/uErrors.h"
+#include "document/uFlexFiler.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexPanel.h"
+#include "project/uPlatform.h"
 
 #include <QBuffer>
 

@@ -2,8 +2,8 @@
 // A drawing of the library: a container control whose children are the
 // drawing, with an anchor (the point that follows the mouse when the item is
 // dragged onto a frame).
-#include "uFlexComplexProps.h"
-#include "uFlexControl.h"
+#include "document/uFlexComplexProps.h"
+#include "document/uFlexControl.h"
 
 #include <QByteArray>
 #include <functional>

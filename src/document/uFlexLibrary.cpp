@@ -1,15 +1,15 @@
-#include "uFlexLibrary.h"
+#include "document/uFlexLibrary.h"
 
-#include "ULang.h"
-#include "uDM.h"
-#include "uErrors.h"
-#include "uFlexFiler.h"
-#include "uFlexGroup.h"
-#include "uFlexLayer.h"
-#include "uFlexPanel.h"
-#include "uPlatform.h"
-#include "uProject.h"
-#include "uUserDialogs.h"
+#include "project/ULang.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "document/uFlexFiler.h"
+#include "document/uFlexGroup.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexPanel.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
+#include "project/uUserDialogs.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 // Library collections ("library" files holding several items) and the
 // "Add to library ..." operation that stores a frame's selection as an item file.
-#include "uDrawingLib.h"
-#include "uFlexLibItem.h"
-#include "uFlexScheme.h"
+#include "document/uDrawingLib.h"
+#include "document/uFlexLibItem.h"
+#include "document/uFlexScheme.h"
 
 #include <functional>
 #include <memory>

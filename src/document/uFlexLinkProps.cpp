@@ -1,7 +1,7 @@
 // Reference properties: frames, object lists and links to other controls.
-#include "uFlexPropKinds.h"
+#include "document/uFlexPropKinds.h"
 
-#include "../project/uFormat.h"
+#include "project/uFormat.h"
 
 namespace {
 

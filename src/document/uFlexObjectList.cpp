@@ -1,12 +1,12 @@
 // Object lists: entries, resolution of their files, the preview drawing and
 // the references that go when a list is deleted.
-#include "uFlexObjectList.h"
+#include "document/uFlexObjectList.h"
 
-#include "uDrawingLib.h"
-#include "uFlexScheme.h"
-#include "../project/uDM.h"
-#include "../project/uPlatform.h"
-#include "../project/uProject.h"
+#include "document/uDrawingLib.h"
+#include "document/uFlexScheme.h"
+#include "project/uDM.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // buttons and frames show through their "RefObject". An entry names a
 // drawing file: "[Pictures]\..." in the project's pictures folder, anything
 // else in the installation's "Images" folder.
-#include "uFlexPanel.h"
-#include "uFlexWidget.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexWidget.h"
 
 #include <QDateTime>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "uFlexPaintBox.h"
+#include "document/uFlexPaintBox.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 // Paint boxes: an area that a user handler draws into on the panel.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 class TFlexPaintBox : public TFlexWidget {
     FLEX_CONTROL_CLASS(TFlexPaintBox)

@@ -1,17 +1,17 @@
 // The frame document: structure, selection, identifiers, view transform and
 // the document file (opening, saving, clipboard text).
-#include "uFlexPanel.h"
+#include "document/uFlexPanel.h"
 
-#include "uFlexBinary.h"
-#include "uFlexFiler.h"
-#include "uFlexGrid.h"
-#include "uFlexGroup.h"
-#include "uFlexHistory.h"
-#include "uFlexLayer.h"
-#include "uFlexPointEdit.h"
-#include "uFlexScheme.h"
-#include "uErrors.h"
-#include "uPlatform.h"
+#include "document/uFlexBinary.h"
+#include "document/uFlexFiler.h"
+#include "document/uFlexGrid.h"
+#include "document/uFlexGroup.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexPointEdit.h"
+#include "document/uFlexScheme.h"
+#include "project/uErrors.h"
+#include "project/uPlatform.h"
 
 #include <QBuffer>
 #include <QFile>

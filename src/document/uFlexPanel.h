@@ -2,9 +2,9 @@
 // The document of one frame file: the tree of frames and their controls, the
 // layers, the grid, the selection, identifiers, the view transform and the
 // document file. No widget: the frame editor window shows and edits it.
-#include "uFlexControl.h"
-#include "uFlexPanelEdit.h"
-#include "uIdPool.h"
+#include "document/uFlexControl.h"
+#include "document/uFlexPanelEdit.h"
+#include "document/uIdPool.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,15 +1,15 @@
 // The editing operations of the drawing panel and its mouse handling:
 // selection, hit testing, moving and resizing with grid snapping, aligning,
 // stacking order, cloning, duplicating, rotating, deleting, zooming, panning.
-#include "uFlexPanelEdit.h"
+#include "document/uFlexPanelEdit.h"
 
-#include "uFlexConnector.h"
-#include "uFlexGroup.h"
-#include "uFlexHistory.h"
-#include "uFlexLayer.h"
-#include "uFlexPanel.h"
-#include "uFlexPointEdit.h"
-#include "uFlexScheme.h"
+#include "document/uFlexConnector.h"
+#include "document/uFlexGroup.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexPointEdit.h"
+#include "document/uFlexScheme.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>

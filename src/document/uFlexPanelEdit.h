@@ -2,7 +2,7 @@
 // Editing a frame document with the mouse, in document coordinates: the tool
 // modes, resize handles, grid snapping, zoom arithmetic and the mouse state
 // machine that the frame editor window forwards its events to.
-#include "uFlexGrid.h"
+#include "document/uFlexGrid.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,8 +1,8 @@
 // Pictures and the decoding of picture data.
-#include "uFlexPicture.h"
+#include "document/uFlexPicture.h"
 
-#include "../project/uDM.h"
-#include "../project/uPadDriver.h"
+#include "project/uDM.h"
+#include "project/uPadDriver.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 // Pictures: an image, or one cell of a sprite sheet, placed on a frame.
-#include "uFlexBox.h"
+#include "document/uFlexBox.h"
 
 #include <QImage>
 #include <optional>

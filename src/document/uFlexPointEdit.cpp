@@ -1,13 +1,13 @@
 // Point editing of curves and connectors: point selection, hit tests,
 // inserting and deleting points, Bezier segments, dragging points and
 // connector ends, continuing curves, linking ends, and the editing guide.
-#include "uFlexPointEdit.h"
+#include "document/uFlexPointEdit.h"
 
-#include "uFlexConnector.h"
-#include "uFlexHistory.h"
-#include "uFlexLayer.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
+#include "document/uFlexConnector.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
 
 #include <algorithm>
 #include <cmath>

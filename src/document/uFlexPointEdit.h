@@ -5,7 +5,7 @@
 // points and connector ends, continuing a curve by clicks, linking
 // connector ends to the controls under the mouse, and the guide that the
 // editor window draws. Mouse points are screen pixels of the view.
-#include "uFlexCurve.h"
+#include "document/uFlexCurve.h"
 
 #include <QLine>
 #include <QPoint>

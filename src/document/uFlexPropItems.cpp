@@ -1,10 +1,10 @@
 // The property items of the document text format: simple values, string
 // lists, hexadecimal data and complex "property" blocks.
-#include "uFlexProps.h"
+#include "document/uFlexProps.h"
 
-#include "uFlexBinary.h"
-#include "uFlexFiler.h"
-#include "uErrors.h"
+#include "document/uFlexBinary.h"
+#include "document/uFlexFiler.h"
+#include "project/uErrors.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "uFlexPropKinds.h"
+#include "document/uFlexPropKinds.h"
 
-#include "uFlexComplexProps.h"
-#include "uErrors.h"
-#include "../project/uFormat.h"
+#include "document/uFlexComplexProps.h"
+#include "project/uErrors.h"
+#include "project/uFormat.h"
 
 #include <QRegularExpression>
 #include <limits>

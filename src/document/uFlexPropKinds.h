@@ -1,6 +1,6 @@
 #pragma once
 // The simple, list, data and reference property kinds.
-#include "uFlexProps.h"
+#include "document/uFlexProps.h"
 
 enum TProgramStyle { ps_Standard_C, ps_Ladder };
 enum TDisplayType { dt_TopLeft, dt_WidgetCenter };

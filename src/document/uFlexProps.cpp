@@ -1,8 +1,8 @@
-#include "uFlexProps.h"
+#include "document/uFlexProps.h"
 
-#include "uFlexFiler.h"
-#include "uNotifyLink.h"
-#include "uErrors.h"
+#include "document/uFlexFiler.h"
+#include "document/uNotifyLink.h"
+#include "project/uErrors.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "uFlexRadioButton.h"
+#include "document/uFlexRadioButton.h"
 
-#include "uFlexPanel.h"
+#include "document/uFlexPanel.h"
 
 #include <QPainter>
 #include <QScopedValueRollback>

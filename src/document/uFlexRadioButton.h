@@ -2,7 +2,7 @@
 // Radio buttons. The radio buttons among the direct children of one parent
 // with the same "RadioGroup" form a group: one of them is selected, and
 // "SerialNumber" numbers them in child order.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 #include <vector>
 

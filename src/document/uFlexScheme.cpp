@@ -1,12 +1,12 @@
 // Frames and the document root.
-#include "uFlexScheme.h"
+#include "document/uFlexScheme.h"
 
-#include "uFlexLayer.h"
-#include "uFlexPanel.h"
-#include "../project/uDM.h"
-#include "../project/uErrors.h"
-#include "../project/uPlatform.h"
-#include "../project/uUserDialogs.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexPanel.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uPlatform.h"
+#include "project/uUserDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // Frames (the screens of the touch panel) and the document root that holds them.
-#include "uFlexComplexProps.h"
-#include "uFlexControl.h"
+#include "document/uFlexComplexProps.h"
+#include "document/uFlexControl.h"
 
 class TFlexCustomScheme : public TFlexServiceControl {
     FLEX_CONTROL_CLASS(TFlexCustomScheme)

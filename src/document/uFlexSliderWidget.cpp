@@ -1,4 +1,4 @@
-#include "uFlexSliderWidget.h"
+#include "document/uFlexSliderWidget.h"
 
 #include <QPainter>
 #include <algorithm>

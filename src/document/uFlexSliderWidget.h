@@ -1,6 +1,6 @@
 #pragma once
 // Sliders: a track from "Min" to "Max" with a thumb at "Position".
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 class TFlexSliderWidget : public TFlexWidget {
     FLEX_CONTROL_CLASS(TFlexSliderWidget)

@@ -1,5 +1,5 @@
 // Texts: properties, size rules, layout and painting.
-#include "uFlexText.h"
+#include "document/uFlexText.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

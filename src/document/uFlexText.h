@@ -1,7 +1,7 @@
 #pragma once
 // Texts: a box without outline that shows a string in a panel font (or, as
 // an image, in a desktop font), sized to the text or scaling its font to the box.
-#include "uFlexBox.h"
+#include "document/uFlexBox.h"
 
 #include <QFont>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "uFlexTextPushButton.h"
+#include "document/uFlexTextPushButton.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 // Text push buttons: a face with caption lines, a fill while pressed, and
 // optionally the pictures of an object list.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 class TFlexTextPushButton : public TFlexWidget {
     FLEX_CONTROL_CLASS(TFlexTextPushButton)

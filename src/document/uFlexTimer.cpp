@@ -1,4 +1,4 @@
-#include "uFlexTimer.h"
+#include "document/uFlexTimer.h"
 
 #include <QPainter>
 

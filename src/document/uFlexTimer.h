@@ -1,6 +1,6 @@
 #pragma once
 // Timers: a periodic event of the panel; an icon in the editor.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
 class TFlexTimer : public TFlexWidget {
     FLEX_CONTROL_CLASS(TFlexTimer)

@@ -2,23 +2,23 @@
 // the text that follows the name, fixed-size icons, one undo step for a
 // change with consequences, the preview, the registration of the widget
 // classes and the renaming of tags.
-#include "uFlexWidget.h"
+#include "document/uFlexWidget.h"
 
-#include "uFlexBitButton.h"
-#include "uFlexCheckBoxWidget.h"
-#include "uFlexHistory.h"
-#include "uFlexHotSpotWidget.h"
-#include "uFlexLabelWidget.h"
-#include "uFlexObjectList.h"
-#include "uFlexPaintBox.h"
-#include "uFlexPanel.h"
-#include "uFlexPanelEdit.h"
-#include "uFlexRadioButton.h"
-#include "uFlexScheme.h"
-#include "uFlexSliderWidget.h"
-#include "uFlexText.h"
-#include "uFlexTextPushButton.h"
-#include "uFlexTimer.h"
+#include "document/uFlexBitButton.h"
+#include "document/uFlexCheckBoxWidget.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexHotSpotWidget.h"
+#include "document/uFlexLabelWidget.h"
+#include "document/uFlexObjectList.h"
+#include "document/uFlexPaintBox.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexPanelEdit.h"
+#include "document/uFlexRadioButton.h"
+#include "document/uFlexScheme.h"
+#include "document/uFlexSliderWidget.h"
+#include "document/uFlexText.h"
+#include "document/uFlexTextPushButton.h"
+#include "document/uFlexTimer.h"
 
 #include <QPainter>
 #include <QScopeGuard>

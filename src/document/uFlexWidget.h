@@ -3,7 +3,7 @@
 // panel. A widget is a filled box with panel properties: in a "Standard"
 // frame the names of the C handlers of its events, in a "SoftPLC" frame the
 // tag it reads and writes, and its look.
-#include "uFlexBox.h"
+#include "document/uFlexBox.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "uHistory.h"
+#include "document/uHistory.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Identifier pool of a document.
-#include "uIdPool.h"
+#include "document/uIdPool.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "uNotifyLink.h"
+#include "document/uNotifyLink.h"
 
-#include "uErrors.h"
+#include "project/uErrors.h"
 
 #include <QtDebug>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "uPropValue.h"
+#include "document/uPropValue.h"
 
-#include "uErrors.h"
+#include "project/uErrors.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "uFunctionBlocks.h"
-#include "uPlatform.h"
+#include "ladder/uFunctionBlocks.h"
+#include "project/uPlatform.h"
 
-#include "uDM.h"
-#include "uFormat.h"
-#include "uIOItem.h"
-#include "uIniObject.h"
-#include "uLadderFunctionBlock.h"
-#include "uQQ.h"
-#include "uUserDialogs.h"
+#include "project/uDM.h"
+#include "project/uFormat.h"
+#include "project/uIOItem.h"
+#include "project/uIniObject.h"
+#include "ladder/uLadderFunctionBlock.h"
+#include "project/uQQ.h"
+#include "project/uUserDialogs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // taking the output lines, a name prefix and the node's index in its parent:
 // b_node writes the C functions that the node needs (children first), f_node
 // the statement that calls the node from inside its parent's function.
-#include "uErrors.h"
+#include "project/uErrors.h"
 
 #include <QString>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "uLadderComp.h"
+#include "ladder/uLadderComp.h"
 
-#include "uFormat.h"
-#include "uIOItem.h"
-#include "uXML.h"
+#include "project/uFormat.h"
+#include "project/uIOItem.h"
+#include "project/uXML.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The leaves of the ladder tree: contacts, coils, jumps, the rails of a rung
 // and comments. Each takes one grid cell.
-#include "uLadderNode.h"
+#include "ladder/uLadderNode.h"
 
 // Contact kinds: 0 normally open, 1 normally closed, 2 rising edge, 3 falling edge.
 class TLadderContact : public TLadderNode {

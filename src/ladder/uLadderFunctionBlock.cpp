@@ -1,9 +1,9 @@
-#include "uLadderFunctionBlock.h"
+#include "ladder/uLadderFunctionBlock.h"
 
-#include "uFormat.h"
-#include "uIniObject.h"
-#include "uLadderComp.h"
-#include "uXML.h"
+#include "project/uFormat.h"
+#include "project/uIniObject.h"
+#include "ladder/uLadderComp.h"
+#include "project/uXML.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // its pins. A block is Cols x Rows cells; it has (Cols - 2) x Rows x 2 pin
 // slots: slots 0 .. Rows - 1 are the input pins (left side, top to bottom),
 // slots Rows .. 2 x Rows - 1 the output pins (right side). Slots may be empty.
-#include "uLadderNode.h"
+#include "ladder/uLadderNode.h"
 
 class TLadderPin {
 public:

@@ -1,14 +1,14 @@
-#include "uLadderNode.h"
+#include "ladder/uLadderNode.h"
 
-#include "uDM.h"
-#include "uErrors.h"
-#include "uFormat.h"
-#include "uIOItem.h"
-#include "uLadderComp.h"
-#include "uLadderFunctionBlock.h"
-#include "uPlatform.h"
-#include "uProject.h"
-#include "uXML.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uFormat.h"
+#include "project/uIOItem.h"
+#include "ladder/uLadderComp.h"
+#include "ladder/uLadderFunctionBlock.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
+#include "project/uXML.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

@@ -12,8 +12,8 @@
 //
 // The same tree is written to and read from the ladder file (.ldx) and the
 // clipboard text of one rung or comment.
-#include "uLadderVar.h"
-#include "uWriter.h"
+#include "ladder/uLadderVar.h"
+#include "project/uWriter.h"
 
 #include <QHash>
 #include <QList>

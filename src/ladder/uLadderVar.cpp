@@ -1,7 +1,7 @@
-#include "uLadderVar.h"
+#include "ladder/uLadderVar.h"
 
-#include "uFormat.h"
-#include "uIOItem.h"
+#include "project/uFormat.h"
+#include "project/uIOItem.h"
 
 namespace {
 

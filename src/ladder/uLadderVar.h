@@ -4,7 +4,7 @@
 // and not owned, or a private record that the variable owns (constants,
 // handles and clones). Variables are shared by reference counting: a node's
 // variable may also be held by a dialog while it is being edited.
-#include "uConsts.h"
+#include "project/uConsts.h"
 
 #include <QString>
 #include <memory>

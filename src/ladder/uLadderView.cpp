@@ -1,9 +1,9 @@
-#include "uLadderView.h"
+#include "ladder/uLadderView.h"
 
-#include "uFormat.h"
-#include "uLadderComp.h"
-#include "uLadderFunctionBlock.h"
-#include "uPlatform.h"
+#include "project/uFormat.h"
+#include "ladder/uLadderComp.h"
+#include "ladder/uLadderFunctionBlock.h"
+#include "project/uPlatform.h"
 
 #include <QClipboard>
 #include <QFontMetrics>

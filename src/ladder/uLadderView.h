@@ -8,7 +8,7 @@
 // Cells are TLadderNode::CellHeight (40) pixels high and TLadderNode::CellWidth
 // wide; the width is shared by every view: DefaultCellWidth when the designer
 // opens, then fitted to the longest variable name of each file it opens.
-#include "uLadderNode.h"
+#include "ladder/uLadderNode.h"
 
 #include <QImage>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "ULang.h"
+#include "project/ULang.h"
 
-#include "uDM.h"
-#include "uIniObject.h"
-#include "uPlatform.h"
+#include "project/uDM.h"
+#include "project/uIniObject.h"
+#include "project/uPlatform.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 // Language texts: every caption and message comes from the current language
 // file, looked up by an identifier "Section.Key".
-#include "uFormat.h"
+#include "project/uFormat.h"
 
 #include <QString>
 #include <memory>

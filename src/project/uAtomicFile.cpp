@@ -1,7 +1,7 @@
-#include "uAtomicFile.h"
+#include "project/uAtomicFile.h"
 
-#include "uErrors.h"
-#include "uPlatform.h"
+#include "project/uErrors.h"
+#include "project/uPlatform.h"
 
 #include <QFile>
 #include <QFileInfo>

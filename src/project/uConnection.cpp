@@ -1,14 +1,14 @@
-#include "uConnection.h"
+#include "project/uConnection.h"
 
-#include "ULang.h"
-#include "uConsts.h"
-#include "uDM.h"
-#include "uDevice.h"
-#include "uProject.h"
-#include "uProjectConfig.h"
-#include "uUserDialogs.h"
-#include "uWriter.h"
-#include "uXML.h"
+#include "project/ULang.h"
+#include "project/uConsts.h"
+#include "project/uDM.h"
+#include "project/uDevice.h"
+#include "project/uProject.h"
+#include "project/uProjectConfig.h"
+#include "project/uUserDialogs.h"
+#include "project/uWriter.h"
+#include "project/uXML.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Connections: the panel's communication ports, a TCP/IP client or server
 // socket or a serial line.
-#include "uHMIItem.h"
+#include "project/uHMIItem.h"
 
 #include <QString>
 #include <QStringList>

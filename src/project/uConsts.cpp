@@ -1,4 +1,4 @@
-#include "uConsts.h"
+#include "project/uConsts.h"
 
 const QStringList OrientNames = {QString(), QStringLiteral("Portrait"), QStringLiteral("Landscape"),
                                  QStringLiteral("PortraitFlip"), QStringLiteral("LandscapeFlip")};

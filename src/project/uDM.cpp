@@ -1,15 +1,15 @@
 // The data module: start-up, installation folders and files, settings.
 // The project part of TDataModule lives in uDMProject.cpp.
-#include "uDM.h"
+#include "project/uDM.h"
 
-#include "uErrors.h"
-#include "uFormat.h"
-#include "uIniObject.h"
-#include "uPadDriver.h"
-#include "uPlatform.h"
-#include "uProject.h"
-#include "uUserDialogs.h"
-#include "ULang.h"
+#include "project/uErrors.h"
+#include "project/uFormat.h"
+#include "project/uIniObject.h"
+#include "project/uPadDriver.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
+#include "project/uUserDialogs.h"
+#include "project/ULang.h"
 
 #include <QDate>
 #include <QDir>

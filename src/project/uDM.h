@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide data module: the current project, the installation folders,
 // the settings files, the panel model's profile and the document list.
-#include "uConsts.h"
-#include "uOpenProject.h"
+#include "project/uConsts.h"
+#include "project/uOpenProject.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 // The project part of the data module: the current project, its folder and
 // the list of documents opened as part of it.
-#include "uDM.h"
+#include "project/uDM.h"
 
-#include "uErrors.h"
-#include "uItemTreeView.h"
-#include "uPlatform.h"
-#include "uProject.h"
-#include "uUserDialogs.h"
+#include "project/uErrors.h"
+#include "project/uItemTreeView.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
+#include "project/uUserDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,16 +1,16 @@
-#include "uDevice.h"
+#include "project/uDevice.h"
 
-#include "ULang.h"
-#include "uConnection.h"
-#include "uConsts.h"
-#include "uDM.h"
-#include "uIOItem.h"
-#include "uIniObject.h"
-#include "uItemTreeView.h"
-#include "uProject.h"
-#include "uUserDialogs.h"
-#include "uWriter.h"
-#include "uXML.h"
+#include "project/ULang.h"
+#include "project/uConnection.h"
+#include "project/uConsts.h"
+#include "project/uDM.h"
+#include "project/uIOItem.h"
+#include "project/uIniObject.h"
+#include "project/uItemTreeView.h"
+#include "project/uProject.h"
+#include "project/uUserDialogs.h"
+#include "project/uWriter.h"
+#include "project/uXML.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // I/O devices: modules or user-defined Modbus slaves polled over a connection,
 // owning the channel tags that mirror their channels and control registers.
-#include "uHMIItem.h"
+#include "project/uHMIItem.h"
 
 #include <QString>
 #include <memory>

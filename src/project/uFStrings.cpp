@@ -1,8 +1,8 @@
-#include "uFStrings.h"
+#include "project/uFStrings.h"
 
-#include "uErrors.h"
-#include "uPlatform.h"
-#include "uQQ.h"
+#include "project/uErrors.h"
+#include "project/uPlatform.h"
+#include "project/uQQ.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 // a negative indentation writes no blanks and untab then stores 0. The blank
 // string is built when a line needs it, so a huge indentation costs nothing
 // until something is written with it.
-#include "uFormat.h"
+#include "project/uFormat.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "uFormat.h"
+#include "project/uFormat.h"
 
 #include <cmath>
 #include <limits>

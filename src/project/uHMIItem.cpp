@@ -1,11 +1,11 @@
-#include "uHMIItem.h"
+#include "project/uHMIItem.h"
 
-#include "uDM.h"
-#include "uItemTreeView.h"
-#include "uProject.h"
-#include "uUserDialogs.h"
-#include "uWriter.h"
-#include "uXML.h"
+#include "project/uDM.h"
+#include "project/uItemTreeView.h"
+#include "project/uProject.h"
+#include "project/uUserDialogs.h"
+#include "project/uWriter.h"
+#include "project/uXML.h"
 
 #include <QFileInfo>
 #include <algorithm>

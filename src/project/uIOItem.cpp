@@ -1,18 +1,18 @@
-#include "uIOItem.h"
+#include "project/uIOItem.h"
 
 #include <charconv>
 #include <cstring>
 #include <vector>
 
-#include "ULang.h"
-#include "uDM.h"
-#include "uDevice.h"
-#include "uFormat.h"
-#include "uItemTreeView.h"
-#include "uProject.h"
-#include "uUserDialogs.h"
-#include "uWriter.h"
-#include "uXML.h"
+#include "project/ULang.h"
+#include "project/uDM.h"
+#include "project/uDevice.h"
+#include "project/uFormat.h"
+#include "project/uItemTreeView.h"
+#include "project/uProject.h"
+#include "project/uUserDialogs.h"
+#include "project/uWriter.h"
+#include "project/uXML.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Tags: named variables of the panel program, either channel tags of a device
 // or virtual tags of the project.
-#include "uConsts.h"
-#include "uHMIItem.h"
+#include "project/uConsts.h"
+#include "project/uHMIItem.h"
 
 #include <QString>
 

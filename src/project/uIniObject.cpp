@@ -1,7 +1,7 @@
-#include "uIniObject.h"
+#include "project/uIniObject.h"
 
-#include "uErrors.h"
-#include "uPlatform.h"
+#include "project/uErrors.h"
+#include "project/uPlatform.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "uItemTreeView.h"
+#include "project/uItemTreeView.h"
 
 #include <algorithm>
 

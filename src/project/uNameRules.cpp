@@ -1,6 +1,9 @@
-#include "uNameRules.h"
+#include "project/uNameRules.h"
+
+#include "project/uErrors.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 
 namespace {
@@ -92,4 +95,35 @@ QString IPv4AddressFault(const QString& AAddress)
         inRange = m.captured(i).toInt() <= 255;
     return inRange ? QString()
                    : QStringLiteral("is not an IPv4 address (four numbers from 0 to 255 separated by dots)");
+}
+
+namespace {
+// The name part of a stored file name (either separator).
+QString fileNamePart(const QString& AFileName)
+{
+    const qsizetype sep = std::max(AFileName.lastIndexOf(QLatin1Char('/')), AFileName.lastIndexOf(QLatin1Char('\\')));
+    return AFileName.mid(sep + 1);
+}
+} // namespace
+
+QString LadderIdentifier(const QString& ALadderName)
+{
+    QString id = fileNamePart(ALadderName);
+    id.replace(QLatin1Char('.'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
+    return id.toLower();
+}
+
+QString CheckedLadderIdentifier(const QString& ALadderName)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString id = LadderIdentifier(ALadderName);
+    if (!identifier.match(id).hasMatch())
+        throw Exception(QStringLiteral("The ladder program %1 cannot be compiled: its file name does not make a C "
+                                       "name (use letters, digits, \"_\", \".\" and \"-\").")
+                            .arg(fileNamePart(ALadderName)));
+    if (id == QLatin1String("main"))
+        throw Exception(QStringLiteral("The ladder program %1 cannot be compiled: its C name ladder_main is the "
+                                       "scan of all programs (give the file an extension).")
+                            .arg(fileNamePart(ALadderName)));
+    return id;
 }

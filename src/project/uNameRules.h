@@ -30,3 +30,11 @@ QString CIdentifierFault(const QString& AName);
 
 // An IPv4 address in dotted form: four decimal numbers from 0 to 255.
 QString IPv4AddressFault(const QString& AAddress);
+
+// A ladder program's identifier: its file name without folders, every "." and
+// "-" replaced by "_", in lower case ("Main.ldx" gives "main_ldx").
+QString LadderIdentifier(const QString& ALadderName);
+// The identifier of a program that can name its C function and files:
+// letters, digits and "_" only, and not "main" (ladder_main is the scan of
+// all programs). Raises Exception naming the program otherwise.
+QString CheckedLadderIdentifier(const QString& ALadderName);

@@ -1,11 +1,11 @@
-#include "uOpenProject.h"
+#include "project/uOpenProject.h"
 
-#include "uDM.h"
-#include "uErrors.h"
-#include "uIniObject.h"
-#include "uItemTreeView.h"
-#include "uPlatform.h"
-#include "uProject.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uIniObject.h"
+#include "project/uItemTreeView.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
 
 #include <QDir>
 #include <QFileInfo>

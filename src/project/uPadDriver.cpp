@@ -1,10 +1,10 @@
-#include "uPadDriver.h"
+#include "project/uPadDriver.h"
 
-#include "uDM.h"
-#include "uFormat.h"
-#include "uIniObject.h"
-#include "uPlatform.h"
-#include "uProject.h"
+#include "project/uDM.h"
+#include "project/uFormat.h"
+#include "project/uIniObject.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
 
 namespace {
 

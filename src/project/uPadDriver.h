@@ -1,7 +1,7 @@
 #pragma once
 // The current panel model's profile: document size, orientations, interfaces,
 // CPU type and download interface.
-#include "uConsts.h"
+#include "project/uConsts.h"
 
 #include <QSet>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "uPlatform.h"
+#include "project/uPlatform.h"
 
-#include "uAtomicFile.h"
-#include "uErrors.h"
+#include "project/uAtomicFile.h"
+#include "project/uErrors.h"
 
 #include <QDir>
 #include <QFile>

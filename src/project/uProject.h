@@ -1,9 +1,9 @@
 #pragma once
 // The open project: its item collections, its configuration options and its
 // companion INI file; read from and written to the project file.
-#include "uConsts.h"
-#include "uHMIItem.h"
-#include "uOpenProject.h"
+#include "project/uConsts.h"
+#include "project/uHMIItem.h"
+#include "project/uOpenProject.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "uProjectConfig.h"
+#include "project/uProjectConfig.h"
 
-#include "uDM.h"
-#include "uIniObject.h"
-#include "uProject.h"
-#include "uWriter.h"
-#include "uXML.h"
+#include "project/uDM.h"
+#include "project/uIniObject.h"
+#include "project/uProject.h"
+#include "project/uWriter.h"
+#include "project/uXML.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "uProjectInfo.h"
+#include "project/uProjectInfo.h"
 
-#include "uConnection.h"
-#include "uDevice.h"
-#include "uIOItem.h"
-#include "uProject.h"
+#include "project/uConnection.h"
+#include "project/uDevice.h"
+#include "project/uIOItem.h"
+#include "project/uProject.h"
 
 #include <QStringList>
 

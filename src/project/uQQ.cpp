@@ -1,4 +1,4 @@
-#include "uQQ.h"
+#include "project/uQQ.h"
 
 namespace {
 

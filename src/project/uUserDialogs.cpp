@@ -1,4 +1,4 @@
-#include "uUserDialogs.h"
+#include "project/uUserDialogs.h"
 
 #include <cstdio>
 

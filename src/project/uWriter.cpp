@@ -1,9 +1,9 @@
-#include "uWriter.h"
+#include "project/uWriter.h"
 
-#include "uAtomicFile.h"
-#include "uErrors.h"
-#include "uFStrings.h"
-#include "uQQ.h"
+#include "project/uAtomicFile.h"
+#include "project/uErrors.h"
+#include "project/uFStrings.h"
+#include "project/uQQ.h"
 
 #include <QFileDevice>
 

@@ -7,7 +7,7 @@
 // destructor) writes out what is still buffered. Text is buffered up to 16384
 // characters. Write failures raise EFileError; writing after a file writer's
 // Commit() raises EFileError too.
-#include "uFormat.h"
+#include "project/uFormat.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "uXML.h"
+#include "project/uXML.h"
 
-#include "uPlatform.h"
+#include "project/uPlatform.h"
 
 #include <QHash>
 #include <algorithm>

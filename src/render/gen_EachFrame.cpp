@@ -1,4 +1,4 @@
-#include "gen_EachFrame.h"
+#include "render/gen_EachFrame.h"
 
 void RenderEachFrame(TFlexCustomScheme* AFrame, int AFrameNumber, TProject* AProject, TImageDataText& AImages)
 {

@@ -3,7 +3,7 @@
 // named as FrameSourceFileName says) and the frame's user header
 // (__<frame name in lower case>.h, created only when missing); the frames'
 // image arrays go to the image data text.
-#include "uFStrings.h"
+#include "project/uFStrings.h"
 
 class TFlexCustomScheme;
 class TProject;

@@ -1,12 +1,12 @@
-#include "gen_default_mk.h"
+#include "render/gen_default_mk.h"
 
-#include "uDM.h"
-#include "uErrors.h"
-#include "uFStrings.h"
-#include "uIniObject.h"
-#include "uNameRules.h"
-#include "uProject.h"
-#include "uRenderCommon.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uFStrings.h"
+#include "project/uIniObject.h"
+#include "project/uNameRules.h"
+#include "project/uProject.h"
+#include "render/uRenderCommon.h"
 
 #include <QRegularExpression>
 #include <utility>

@@ -1,11 +1,11 @@
-#include "gen_dict.h"
+#include "render/gen_dict.h"
 
-#include "uDM.h"
-#include "uFStrings.h"
-#include "uIOItem.h"
-#include "uPadDriver.h"
-#include "uProject.h"
-#include "uRenderCommon.h"
+#include "project/uDM.h"
+#include "project/uFStrings.h"
+#include "project/uIOItem.h"
+#include "project/uPadDriver.h"
+#include "project/uProject.h"
+#include "render/uRenderCommon.h"
 
 #include <vector>
 

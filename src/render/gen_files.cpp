@@ -1,10 +1,10 @@
-#include "gen_files.h"
+#include "render/gen_files.h"
 
-#include "uDM.h"
-#include "uFStrings.h"
-#include "uIniObject.h"
-#include "uProject.h"
-#include "uRenderCommon.h"
+#include "project/uDM.h"
+#include "project/uFStrings.h"
+#include "project/uIniObject.h"
+#include "project/uProject.h"
+#include "render/uRenderCommon.h"
 
 namespace {
 

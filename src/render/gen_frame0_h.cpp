@@ -1,11 +1,11 @@
-#include "gen_frame0_h.h"
+#include "render/gen_frame0_h.h"
 
-#include "uFStrings.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
-#include "uHMIItem.h"
-#include "uProject.h"
-#include "uRenderCommon.h"
+#include "project/uFStrings.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "project/uHMIItem.h"
+#include "project/uProject.h"
+#include "render/uRenderCommon.h"
 
 #include <QFileInfo>
 

@@ -1,14 +1,14 @@
-#include "gen_frames_mk.h"
+#include "render/gen_frames_mk.h"
 
-#include "uDM.h"
-#include "uErrors.h"
-#include "uFStrings.h"
-#include "uFlexScheme.h"
-#include "uNameRules.h"
-#include "uPadDriver.h"
-#include "uProject.h"
-#include "uQQ.h"
-#include "uRenderCommon.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uFStrings.h"
+#include "document/uFlexScheme.h"
+#include "project/uNameRules.h"
+#include "project/uPadDriver.h"
+#include "project/uProject.h"
+#include "project/uQQ.h"
+#include "render/uRenderCommon.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "gen_io_scan_code.h"
+#include "render/gen_io_scan_code.h"
 
-#include "uDevice.h"
-#include "uFormat.h"
-#include "uIOItem.h"
+#include "project/uDevice.h"
+#include "project/uFormat.h"
+#include "project/uIOItem.h"
 
 #include <QStringList>
 

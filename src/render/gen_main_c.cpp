@@ -1,15 +1,15 @@
-#include "gen_main_c.h"
+#include "render/gen_main_c.h"
 
-#include "uCText.h"
-#include "uDM.h"
-#include "uErrors.h"
-#include "uFStrings.h"
-#include "uIniObject.h"
-#include "uNameRules.h"
-#include "uPadDriver.h"
-#include "uProject.h"
-#include "uQQ.h"
-#include "uRenderCommon.h"
+#include "project/uCText.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uFStrings.h"
+#include "project/uIniObject.h"
+#include "project/uNameRules.h"
+#include "project/uPadDriver.h"
+#include "project/uProject.h"
+#include "project/uQQ.h"
+#include "render/uRenderCommon.h"
 
 #include <QRegularExpression>
 #include <utility>

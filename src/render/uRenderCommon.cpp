@@ -1,14 +1,14 @@
-#include "uRenderCommon.h"
+#include "render/uRenderCommon.h"
 
-#include "uDM.h"
-#include "uErrors.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
-#include "uHMIItem.h"
-#include "uIniObject.h"
-#include "uNameRules.h"
-#include "uPlatform.h"
-#include "uProject.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "project/uHMIItem.h"
+#include "project/uIniObject.h"
+#include "project/uNameRules.h"
+#include "project/uPlatform.h"
+#include "project/uProject.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,28 +97,6 @@ QString FrameDocumentPath(const TProject& AProject)
 {
     const QString name = FrameDocumentName(AProject);
     return name.isEmpty() ? QString() : Platform::ResolveIgnoringCase(AProject.ProjectDir() + name);
-}
-
-QString LadderIdentifier(const QString& ALadderName)
-{
-    QString id = namePart(ALadderName);
-    id.replace(QLatin1Char('.'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
-    return id.toLower();
-}
-
-QString CheckedLadderIdentifier(const QString& ALadderName)
-{
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
-    const QString id = LadderIdentifier(ALadderName);
-    if (!identifier.match(id).hasMatch())
-        throw Exception(QStringLiteral("The ladder program %1 cannot be compiled: its file name does not make a C "
-                                       "name (use letters, digits, \"_\", \".\" and \"-\").")
-                            .arg(namePart(ALadderName)));
-    if (id == QLatin1String("main"))
-        throw Exception(QStringLiteral("The ladder program %1 cannot be compiled: its C name ladder_main is the "
-                                       "scan of all programs (give the file an extension).")
-                            .arg(namePart(ALadderName)));
-    return id;
 }
 
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument)

@@ -44,14 +44,6 @@ QString TargetName(const TProject& AProject);
 // case); empty when the project has none.
 QString FrameDocumentPath(const TProject& AProject);
 
-// A ladder program's identifier: its file name without folders, every "." and
-// "-" replaced by "_", in lower case ("Main.ldx" gives "main_ldx").
-QString LadderIdentifier(const QString& ALadderName);
-// The identifier of a program that can name its C function and files:
-// letters, digits and "_" only, and not "main" (ladder_main is the scan of
-// all programs). Raises Exception naming the program otherwise.
-QString CheckedLadderIdentifier(const QString& ALadderName);
-
 // The frames of the document in document order (FrameNumber = index + 1).
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument);
 // The C file of a frame, "_" + Name + ".c", spelled as the file already on

@@ -1,11 +1,11 @@
-#include "uMainForm.h"
+#include "ui/uMainForm.h"
 
-#include "uDM.h"
-#include "uErrors.h"
-#include "uOpenProject.h"
-#include "uProject.h"
-#include "uQtDialogs.h"
-#include "uTreeWidgetView.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uOpenProject.h"
+#include "project/uProject.h"
+#include "ui/uQtDialogs.h"
+#include "ui/uTreeWidgetView.h"
 
 #include <QDockWidget>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "uQtDialogs.h"
+#include "ui/uQtDialogs.h"
 
-#include "uDM.h"
+#include "project/uDM.h"
 
 #include <QInputDialog>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 // The IDE's answers to the model's questions: Qt message boxes and input boxes.
-#include "uUserDialogs.h"
+#include "project/uUserDialogs.h"
 
 #include <functional>
 

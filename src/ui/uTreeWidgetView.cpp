@@ -1,4 +1,4 @@
-#include "uTreeWidgetView.h"
+#include "ui/uTreeWidgetView.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>

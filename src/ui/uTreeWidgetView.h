@@ -1,6 +1,6 @@
 #pragma once
 // The workspace tree of the IDE: IItemTreeView over a QTreeWidget.
-#include "uItemTreeView.h"
+#include "project/uItemTreeView.h"
 
 #include <QIcon>
 #include <QList>

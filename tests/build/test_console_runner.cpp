@@ -1,7 +1,7 @@
 // The console command runner against real child programs: /bin/sh with an
 // argument list prints the bytes, with pauses where the output must arrive in
 // pieces.
-#include "CapExec.h"
+#include "build/CapExec.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "ProgramRun.h"
 #include "TestInstall.h"
 
-#include "uPlatform.h"
+#include "project/uPlatform.h"
 
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "TestInstall.h"
 
-#include "uDM.h"
-#include "ULang.h"
-#include "uPlatform.h"
+#include "project/uDM.h"
+#include "project/ULang.h"
+#include "project/uPlatform.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 // Test fixtures: a private copy of the installation data in a temporary folder
 // (laid out as <root>/bin/...), the data module created on it, and a dialogs
 // object that records every message and answers from a script.
-#include "uUserDialogs.h"
+#include "project/uUserDialogs.h"
 
 #include <QString>
 #include <QStringList>

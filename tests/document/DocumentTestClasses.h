@@ -1,12 +1,12 @@
 #pragma once
 // The registered classes of document tests, a panel with a new document and
 // the document's file bytes.
-#include "uFlexGrid.h"
-#include "uFlexGroup.h"
-#include "uFlexLayer.h"
-#include "uFlexObjectList.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
+#include "document/uFlexGrid.h"
+#include "document/uFlexGroup.h"
+#include "document/uFlexLayer.h"
+#include "document/uFlexObjectList.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // Writing and reading line sequences through the document filer, in memory.
-#include "uFlexBinary.h"
-#include "uFlexFiler.h"
+#include "document/uFlexBinary.h"
+#include "document/uFlexFiler.h"
 
 #include <QBuffer>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // A panel with an active history for widget tests, frames of either program
 // style, widgets made as the IDE makes them, and reading property values.
 #include "DocumentTestClasses.h"
-#include "uFlexHistory.h"
-#include "uFlexWidget.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexWidget.h"
 
 
 class WidgetTest : public PanelTest {

@@ -1,11 +1,11 @@
 // The control tree: identifiers, names, layers, frames, groups and clones.
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
-#include "uDM.h"
-#include "uErrors.h"
-#include "uIdPool.h"
-#include "uItemTreeView.h"
-#include "uProject.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "document/uIdPool.h"
+#include "project/uItemTreeView.h"
+#include "project/uProject.h"
 
 #include <QDir>
 #include <QFile>

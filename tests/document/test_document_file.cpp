@@ -1,8 +1,8 @@
 // The document file: saving, loading, the clipboard text and damaged input.
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
-#include "uErrors.h"
-#include "uFlexFiler.h"
+#include "project/uErrors.h"
+#include "document/uFlexFiler.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // kept by the file.
 #include "DocumentTestClasses.h"
 
-#include "uDocumentProperties.h"
-#include "uFlexScheme.h"
+#include "document/uDocumentProperties.h"
+#include "document/uFlexScheme.h"
 
 #include <QBuffer>
 

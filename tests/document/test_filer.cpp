@@ -1,6 +1,6 @@
 // The line reader and writer of frame documents in the text form.
 #include "FilerLines.h"
-#include "uErrors.h"
+#include "project/uErrors.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The document history: every recorded change is undone to the exact saved
 // text of the document before it and redone to the exact text after i
 #include "DocumentTestClasses.h"
-#include "uFlexComplexProps.h"
-#include "uFlexHistory.h"
+#include "document/uFlexComplexProps.h"
+#include "document/uFlexHistory.h"
 
 #include <QBuffer>
 

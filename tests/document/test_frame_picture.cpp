@@ -2,9 +2,9 @@
 // back and painted, compared with the reviewed picture in data/.
 #include "DocumentTestClasses.h"
 #include "ReviewedPicture.h"
-#include "uFlexConnector.h"
-#include "uFlexCurve.h"
-#include "uFlexPanel.h"
+#include "document/uFlexConnector.h"
+#include "document/uFlexCurve.h"
+#include "document/uFlexPanel.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The undo engine on a toy document: integer cells identified by ids. Actions
 // keep only the cell id and find the cell through the history's events, so a
 // cell deleted and recreated under the same id is still found.
-#include "uHistory.h"
+#include "document/uHistory.h"
 
 #include <gtest/gtest.h>
 

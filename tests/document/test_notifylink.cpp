@@ -1,6 +1,6 @@
 // Two-sided notification links.
-#include "uNotifyLink.h"
-#include "uErrors.h"
+#include "document/uNotifyLink.h"
+#include "project/uErrors.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // rotating, deleting, zooming and the mouse state machine. Every command is
 // one undo step that restores the exact document text.
 #include "DocumentTestClasses.h"
-#include "uFlexHistory.h"
-#include "uFlexPanelEdit.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexPanelEdit.h"
 
 namespace {
 

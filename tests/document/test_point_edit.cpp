@@ -5,11 +5,11 @@
 // document units. Every operation is one undo step that restores the exact
 // points, point types and rectangle.
 #include "DocumentTestClasses.h"
-#include "uFlexBox.h"
-#include "uFlexConnector.h"
-#include "uFlexCurve.h"
-#include "uFlexHistory.h"
-#include "uFlexPointEdit.h"
+#include "document/uFlexBox.h"
+#include "document/uFlexConnector.h"
+#include "document/uFlexCurve.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexPointEdit.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Property lists: names, change protocol, read-only and stored tests, and the
 // property items of the document text format.
-#include "uFlexComplexProps.h"
-#include "uFlexFiler.h"
-#include "uFlexPropKinds.h"
-#include "uHistory.h"
-#include "uErrors.h"
+#include "document/uFlexComplexProps.h"
+#include "document/uFlexFiler.h"
+#include "document/uFlexPropKinds.h"
+#include "document/uHistory.h"
+#include "project/uErrors.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

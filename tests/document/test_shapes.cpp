@@ -2,16 +2,16 @@
 // point data and painting.
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
-#include "uDM.h"
-#include "uPadDriver.h"
-#include "uErrors.h"
-#include "uFlexConnector.h"
-#include "uFlexCurve.h"
-#include "uFlexDoor.h"
-#include "uFlexEllipse.h"
-#include "uFlexHistory.h"
-#include "uFlexPicture.h"
-#include "uFlexText.h"
+#include "project/uDM.h"
+#include "project/uPadDriver.h"
+#include "project/uErrors.h"
+#include "document/uFlexConnector.h"
+#include "document/uFlexCurve.h"
+#include "document/uFlexDoor.h"
+#include "document/uFlexEllipse.h"
+#include "document/uFlexHistory.h"
+#include "document/uFlexPicture.h"
+#include "document/uFlexText.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

@@ -3,14 +3,14 @@
 // slider limits, fixed-size icons, double clicks, the preview and the
 // renaming of tags.
 #include "WidgetTestSupport.h"
-#include "uFlexBitButton.h"
-#include "uFlexCheckBoxWidget.h"
-#include "uFlexLabelWidget.h"
-#include "uFlexPanelEdit.h"
-#include "uFlexRadioButton.h"
-#include "uFlexSliderWidget.h"
-#include "uFlexTextPushButton.h"
-#include "uFlexTimer.h"
+#include "document/uFlexBitButton.h"
+#include "document/uFlexCheckBoxWidget.h"
+#include "document/uFlexLabelWidget.h"
+#include "document/uFlexPanelEdit.h"
+#include "document/uFlexRadioButton.h"
+#include "document/uFlexSliderWidget.h"
+#include "document/uFlexTextPushButton.h"
+#include "document/uFlexTimer.h"
 
 namespace {
 

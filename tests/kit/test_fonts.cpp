@@ -5,7 +5,7 @@
 
 #ifdef HMI_HAVE_PANEL_FONTS
 
-#include "uIniObject.h"
+#include "project/uIniObject.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,10 +4,10 @@
 // open project whose tags ladder variables resolve to.
 #include "../project/ProjectTestFixture.h"
 
-#include "uIOItem.h"
-#include "uLadderComp.h"
-#include "uLadderFunctionBlock.h"
-#include "uLadderNode.h"
+#include "project/uIOItem.h"
+#include "ladder/uLadderComp.h"
+#include "ladder/uLadderFunctionBlock.h"
+#include "ladder/uLadderNode.h"
 
 #include <QBuffer>
 #include <QStringList>

@@ -5,10 +5,10 @@
 // the consistency of the installed catalogue.
 #include "test_ladder_compiler_fixture.h"
 
-#include "uDM.h"
-#include "uFunctionBlocks.h"
-#include "uIniObject.h"
-#include "ULang.h"
+#include "project/uDM.h"
+#include "ladder/uFunctionBlocks.h"
+#include "project/uIniObject.h"
+#include "project/ULang.h"
 
 namespace {
 

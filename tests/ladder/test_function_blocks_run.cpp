@@ -4,7 +4,7 @@
 // time: each computes what its name says, scan by scan.
 #include "test_ladder_compiler_toolchain.h"
 
-#include "uFunctionBlocks.h"
+#include "ladder/uFunctionBlocks.h"
 
 #include <map>
 

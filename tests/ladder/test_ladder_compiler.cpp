@@ -5,7 +5,7 @@
 // the files of a project's programs with ladder.c.
 #include "test_ladder_compiler_fixture.h"
 
-#include "uErrors.h"
+#include "project/uErrors.h"
 
 #include <QRegularExpression>
 #include <sys/stat.h>

@@ -8,9 +8,10 @@
 #include "ProgramRun.h"
 #include "test_ladder_compiler_fixture.h"
 
-#include "gen_dict.h"
-#include "uFunctionBlocks.h"
-#include "uRenderCommon.h"
+#include "render/gen_dict.h"
+#include "ladder/uFunctionBlocks.h"
+#include "project/uNameRules.h"
+#include "render/uRenderCommon.h"
 
 #include <QStandardPaths>
 #include <random>

@@ -3,8 +3,8 @@
 // project tags before constants and handles, damaged files.
 #include "LadderTestFixture.h"
 
-#include "uErrors.h"
-#include "uPlatform.h"
+#include "project/uErrors.h"
+#include "project/uPlatform.h"
 
 #include <QRegularExpression>
 

@@ -4,8 +4,8 @@
 #include "LadderTestFixture.h"
 #include "ReviewedPicture.h"
 
-#include "uErrors.h"
-#include "uLadderView.h"
+#include "project/uErrors.h"
+#include "ladder/uLadderView.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // The text an item writes through the indented writer, for element tests.
-#include "uHMIItem.h"
-#include "uWriter.h"
+#include "project/uHMIItem.h"
+#include "project/uWriter.h"
 
 #include <QBuffer>
 

@@ -3,9 +3,9 @@
 // helpers to open project files through the data module as the IDE does.
 #include "TestInstall.h"
 
-#include "uDM.h"
-#include "uItemTreeView.h"
-#include "uProject.h"
+#include "project/uDM.h"
+#include "project/uItemTreeView.h"
+#include "project/uProject.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
 // Format/Fmt: the printf-style conversions the generators and messages use.
-#include "uFormat.h"
+#include "project/uFormat.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

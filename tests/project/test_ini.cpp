@@ -1,6 +1,6 @@
 #include "TestInstall.h"
-#include "uErrors.h"
-#include "uIniObject.h"
+#include "project/uErrors.h"
+#include "project/uIniObject.h"
 
 #include <QDir>
 #include <QTemporaryDir>

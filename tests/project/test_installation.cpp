@@ -1,12 +1,12 @@
 // The installation: folders, settings files, panel-model profiles, the module
 // and function-block catalogues, all read from a private copy of data/.
 #include "TestInstall.h"
-#include "ULang.h"
-#include "uDM.h"
-#include "uIniObject.h"
-#include "uItemTreeView.h"
-#include "uPadDriver.h"
-#include "uProject.h"
+#include "project/ULang.h"
+#include "project/uDM.h"
+#include "project/uIniObject.h"
+#include "project/uItemTreeView.h"
+#include "project/uPadDriver.h"
+#include "project/uProject.h"
 
 #include <QDir>
 #include <QDirIterator>

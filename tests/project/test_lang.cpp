@@ -1,6 +1,6 @@
 #include "TestInstall.h"
-#include "ULang.h"
-#include "uDM.h"
+#include "project/ULang.h"
+#include "project/uDM.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // The macro table and template expander (TQV, qq).
-#include "uQQ.h"
+#include "project/uQQ.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,6 +1,6 @@
 // The rules for names that reach make and C, as the render and the
 // workspace commands apply them.
-#include "uNameRules.h"
+#include "project/uNameRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // element read and written, save to default, and the dialog's value rules.
 #include "ProjectTestFixture.h"
 
-#include "uIniObject.h"
-#include "uProjectConfig.h"
-#include "uWriter.h"
-#include "uXML.h"
+#include "project/uIniObject.h"
+#include "project/uProjectConfig.h"
+#include "project/uWriter.h"
+#include "project/uXML.h"
 
 #include <QBuffer>
 #include <functional>

@@ -2,13 +2,13 @@
 // path warning, failures, and rename propagation into ladder files.
 #include "ProjectTestFixture.h"
 
-#include "uConnection.h"
-#include "uDevice.h"
-#include "uErrors.h"
-#include "uIOItem.h"
-#include "uIniObject.h"
-#include "uPadDriver.h"
-#include "uPlatform.h"
+#include "project/uConnection.h"
+#include "project/uDevice.h"
+#include "project/uErrors.h"
+#include "project/uIOItem.h"
+#include "project/uIniObject.h"
+#include "project/uPadDriver.h"
+#include "project/uPlatform.h"
 
 #include <QDir>
 #include <QFile>

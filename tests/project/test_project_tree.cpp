@@ -2,11 +2,11 @@
 // data module's view of the project.
 #include "ProjectTestFixture.h"
 
-#include "uConnection.h"
-#include "uDevice.h"
-#include "uErrors.h"
-#include "uIOItem.h"
-#include "uIniObject.h"
+#include "project/uConnection.h"
+#include "project/uDevice.h"
+#include "project/uErrors.h"
+#include "project/uIOItem.h"
+#include "project/uIniObject.h"
 
 #include <QDir>
 #include <QFileInfo>

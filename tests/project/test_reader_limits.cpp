@@ -4,10 +4,10 @@
 // written, line breaks and tabs included.
 #include "ProjectTestFixture.h"
 
-#include "uErrors.h"
-#include "uIOItem.h"
-#include "uLadderNode.h"
-#include "uXML.h"
+#include "project/uErrors.h"
+#include "project/uIOItem.h"
+#include "ladder/uLadderNode.h"
+#include "project/uXML.h"
 
 #include <functional>
 

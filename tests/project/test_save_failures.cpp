@@ -1,11 +1,11 @@
 // Files the user owns survive hostile conditions: writes that fail part-way
 // (a file-size limit fails them as a full disk does), symbolic links that lead
 // out of a folder, inputs that never end, and text with stray bytes.
-#include "uErrors.h"
-#include "uFStrings.h"
-#include "uIniObject.h"
-#include "uPlatform.h"
-#include "uWriter.h"
+#include "project/uErrors.h"
+#include "project/uFStrings.h"
+#include "project/uIniObject.h"
+#include "project/uPlatform.h"
+#include "project/uWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,14 +3,14 @@
 #include "ItemText.h"
 #include "TestInstall.h"
 
-#include "ULang.h"
-#include "uDM.h"
-#include "uDevice.h"
-#include "uIOItem.h"
-#include "uItemTreeView.h"
-#include "uProject.h"
-#include "uWriter.h"
-#include "uXML.h"
+#include "project/ULang.h"
+#include "project/uDM.h"
+#include "project/uDevice.h"
+#include "project/uIOItem.h"
+#include "project/uItemTreeView.h"
+#include "project/uProject.h"
+#include "project/uWriter.h"
+#include "project/uXML.h"
 
 namespace {
 

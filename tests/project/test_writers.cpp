@@ -1,9 +1,9 @@
 // The indented line builder (TFStrings) and the indented file
 // writer (THMIWriter): indentation, line ends, encodings, atomic saving.
-#include "uErrors.h"
-#include "uFStrings.h"
-#include "uQQ.h"
-#include "uWriter.h"
+#include "project/uErrors.h"
+#include "project/uFStrings.h"
+#include "project/uQQ.h"
+#include "project/uWriter.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // The XML element reader (TXML, TXMLNode) and the escapers.
-#include "uErrors.h"
-#include "uXML.h"
+#include "project/uErrors.h"
+#include "project/uXML.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -8,13 +8,13 @@
 // for the panel and the host, and make runs with the rendered makefile.
 #include "../project/ProjectTestFixture.h"
 
-#include "CapExec.h"
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
-#include "uIniObject.h"
-#include "uQQ.h"
-#include "uRender.h"
-#include "uRenderCommon.h"
+#include "build/CapExec.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "project/uIniObject.h"
+#include "project/uQQ.h"
+#include "render/uRender.h"
+#include "render/uRenderCommon.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,11 +5,11 @@
 // from project-file text, and a frame document with named frames is built.
 #include "../project/ProjectTestFixture.h"
 
-#include "uFlexPanel.h"
-#include "uFlexScheme.h"
-#include "uIniObject.h"
-#include "uPadDriver.h"
-#include "uRender.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "project/uIniObject.h"
+#include "project/uPadDriver.h"
+#include "render/uRender.h"
 
 #include <QFile>
 #include <QFileInfo>

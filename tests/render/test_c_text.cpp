@@ -4,7 +4,7 @@
 // a comment.
 #include "ProgramRun.h"
 #include "TestInstall.h"
-#include "uCText.h"
+#include "project/uCText.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 // input scan and the start-up function.
 #include "test_frame0_fixture.h"
 
-#include "uConnection.h"
-#include "uFlexGroup.h"
-#include "uProject.h"
+#include "project/uConnection.h"
+#include "document/uFlexGroup.h"
+#include "project/uProject.h"
 
 namespace {
 

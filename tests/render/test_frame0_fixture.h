@@ -2,13 +2,13 @@
 // Writing _frame0.c and _frame0.h of a project built from project-file text:
 // the files are written into a scratch folder made the current folder for
 // the call, and read back as lines.
-#include "uPadDriver.h"
+#include "project/uPadDriver.h"
 
 #include "RenderFixture.h"
-#include "uFlexTimer.h"
+#include "document/uFlexTimer.h"
 
-#include "gen_frame0_c.h"
-#include "gen_frame0_h.h"
+#include "render/gen_frame0_c.h"
+#include "render/gen_frame0_h.h"
 
 #include <QDir>
 #include <QTemporaryDir>

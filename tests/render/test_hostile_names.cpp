@@ -5,9 +5,9 @@
 #include "PanelBuildFixture.h"
 #include "RenderFixture.h"
 
-#include "uConnection.h"
-#include "uDevice.h"
-#include "uErrors.h"
+#include "project/uConnection.h"
+#include "project/uDevice.h"
+#include "project/uErrors.h"
 
 #include <QDir>
 

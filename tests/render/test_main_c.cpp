@@ -2,7 +2,7 @@
 // profile's main program, expanded with the project's network values.
 #include "RenderFixture.h"
 
-#include "uProject.h"
+#include "project/uProject.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // wrapper line).
 #include "RenderFixture.h"
 
-#include "gen_default_mk.h"
+#include "render/gen_default_mk.h"
 
 namespace {
 

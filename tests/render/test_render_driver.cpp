@@ -3,8 +3,8 @@
 // missing template leaves behind.
 #include "RenderFixture.h"
 
-#include "uErrors.h"
-#include "uRenderCommon.h"
+#include "project/uErrors.h"
+#include "render/uRenderCommon.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "uCText.h"
+#include "project/uCText.h"
 
 namespace {
 
