@@ -35,6 +35,8 @@ velmaris_build() {
   local builddir="$1"; shift
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   export CCACHE_BASEDIR="$VELMARIS_ROOT"
+  # Objects are shared between clones and build folders of the same tree.
+  export CCACHE_NOHASHDIR=1
   if [[ ! -f "$builddir/build.ninja" ]]; then
     cmake -S "$VELMARIS_ROOT" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   fi
