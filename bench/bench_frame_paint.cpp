@@ -3,6 +3,7 @@
 // against testing the same points against plain rectangles.
 #include "BenchTiming.h"
 #include "document/uFlexPanel.h"
+#include "document/uFlexRegistration.h"
 #include "document/uFlexScheme.h"
 
 #include <QGuiApplication>

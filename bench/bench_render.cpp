@@ -5,6 +5,7 @@
 #include "project/uDM.h"
 #include "document/uFlexControl.h"
 #include "document/uFlexPanel.h"
+#include "document/uFlexRegistration.h"
 #include "document/uFlexScheme.h"
 #include "project/uPlatform.h"
 #include "render/uRender.h"

@@ -2,12 +2,6 @@
 // drawing shapes.
 #include "document/uFlexBox.h"
 
-#include "document/uFlexConnector.h"
-#include "document/uFlexCurve.h"
-#include "document/uFlexDoor.h"
-#include "document/uFlexEllipse.h"
-#include "document/uFlexPicture.h"
-#include "document/uFlexText.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -151,17 +145,3 @@ bool TFlexBox::IsPointInside(const QPoint& DocPoint, bool AsFilled, qint32 Band)
     return within(Band) && !within(-qint64(Band));
 }
 
-// ------------------------------------------------------------- registration
-
-void RegisterFlexShapes()
-{
-    RegisterFlexControl<TFlexBox>(QStringLiteral("TFlexBox"));
-    RegisterFlexControl<TFlexEllipse>(QStringLiteral("TFlexEllipse"));
-    RegisterFlexControl<TFlexCircle>(QStringLiteral("TFlexCircle"));
-    RegisterFlexControl<TFlexArc>(QStringLiteral("TFlexArc"));
-    RegisterFlexControl<TFlexPicture>(QStringLiteral("TFlexPicture"));
-    RegisterFlexControl<TFlexText>(QStringLiteral("TFlexText"));
-    RegisterFlexControl<TFlexCurve>(QStringLiteral("TFlexCurve"));
-    RegisterFlexControl<TFlexConnector>(QStringLiteral("TFlexConnector"));
-    RegisterFlexControl<TFlexDoor>(QStringLiteral("TFlexDoor"));
-}

@@ -4,10 +4,8 @@
 
 #include "document/uFlexBinary.h"
 #include "document/uFlexFiler.h"
-#include "document/uFlexGroup.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexLayer.h"
-#include "document/uFlexLibItem.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "project/uErrors.h"
@@ -789,19 +787,6 @@ void TFlexControl::LoadPropertyItem(TFlexFiler* Filer, const QString& First, con
 TFlexServiceControl::TFlexServiceControl(TFlexPanel* AOwner) : TFlexControl(AOwner)
 {
     FNonVisual = true;
-}
-
-void RegisterFlexControls()
-{
-    RegisterFlexControl<TFlexLayer>(QStringLiteral("TFlexLayer"));
-    RegisterFlexControl<TFlexScheme>(QStringLiteral("TFlexScheme"));
-    RegisterFlexControl<TFlexControl>(QStringLiteral("TFlexControl"));
-    RegisterFlexControl<TFlexServiceControl>(QStringLiteral("TFlexServiceControl"));
-    RegisterFlexControl<TFlexGroup>(QStringLiteral("TFlexGroup"));
-    RegisterFlexControl<TFlexClone>(QStringLiteral("TFlexClone"));
-    RegisterFlexShapes();
-    RegisterFlexWidgets();
-    RegisterFlexLibItem();
 }
 
 qint32 TFlexControl::EffectiveTransparency() const

@@ -315,11 +315,3 @@ public:
     explicit TFlexServiceControl(TFlexPanel* AOwner);
 };
 
-// Registers the structural classes (layers, frames, groups, clones and the
-// base classes); called once at start-up and by tests, repeated calls are harmless.
-void RegisterFlexControls();
-// Registers the drawing shapes (boxes, ellipses, pictures, texts, curves,
-// connectors, doors); called by RegisterFlexControls.
-void RegisterFlexShapes();
-// Registers the touch widgets; called by RegisterFlexControls.
-void RegisterFlexWidgets();

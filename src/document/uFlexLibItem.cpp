@@ -101,8 +101,3 @@ void SaveLibFile(const QString& fname, const std::function<void(TFlexFiler* File
     filer.Flush();
     Platform::WriteFileAtomic(fname, buffer.data());
 }
-
-void RegisterFlexLibItem()
-{
-    RegisterFlexControl<TFlexLibItem>(QStringLiteral("TFlexLibItem"));
-}

@@ -56,5 +56,3 @@ void LoadLibBlocks(TFlexPanel* AFlex, TFlexFiler* Filer, const std::function<voi
 // leaves the old file. EFileError on failure.
 void SaveLibFile(const QString& fname, const std::function<void(TFlexFiler* Filer)>& Write);
 
-// Enters TFlexLibItem in the class registry (repeated calls are harmless).
-void RegisterFlexLibItem();

@@ -9,6 +9,7 @@
 #include "document/uFlexHistory.h"
 #include "document/uFlexLayer.h"
 #include "document/uFlexPointEdit.h"
+#include "document/uFlexRegistration.h"
 #include "document/uFlexScheme.h"
 #include "project/uErrors.h"
 #include "project/uPlatform.h"

@@ -4,21 +4,12 @@
 // classes and the renaming of tags.
 #include "document/uFlexWidget.h"
 
-#include "document/uFlexBitButton.h"
-#include "document/uFlexCheckBoxWidget.h"
 #include "document/uFlexHistory.h"
-#include "document/uFlexHotSpotWidget.h"
-#include "document/uFlexLabelWidget.h"
 #include "document/uFlexObjectList.h"
-#include "document/uFlexPaintBox.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexPanelEdit.h"
-#include "document/uFlexRadioButton.h"
 #include "document/uFlexScheme.h"
-#include "document/uFlexSliderWidget.h"
 #include "document/uFlexText.h"
-#include "document/uFlexTextPushButton.h"
-#include "document/uFlexTimer.h"
 
 #include <QPainter>
 #include <QScopeGuard>
@@ -245,22 +236,6 @@ void TFlexWidget::PaintMarkCaption(QPainter& Canvas, const TPaintContext& Contex
     const QRectF area = PixelRect(Context);
     const double left = Mark.right() + (Mark.left() - area.left()) * 2;
     PaintText(Canvas, Context, QRectF(left, area.top(), area.right() - left, area.height()), Caption(), 1);
-}
-
-// -------------------------------------------------------------- registration
-
-void RegisterFlexWidgets()
-{
-    RegisterFlexControl<TFlexTextPushButton>(QStringLiteral("TFlexTextPushButton"));
-    RegisterFlexControl<TFlexBitButton>(QStringLiteral("TFlexBitButton"));
-    RegisterFlexControl<TFlexSliderWidget>(QStringLiteral("TFlexSliderWidget"));
-    RegisterFlexControl<TFlexHotSpotWidget>(QStringLiteral("TFlexHotSpotWidget"));
-    RegisterFlexControl<TFlexCheckBoxWidget>(QStringLiteral("TFlexCheckBoxWidget"));
-    RegisterFlexControl<TFlexRadioButton>(QStringLiteral("TFlexRadioButton"));
-    RegisterFlexControl<TFlexLabelWidget>(QStringLiteral("TFlexLabelWidget"));
-    RegisterFlexControl<TFlexTimer>(QStringLiteral("TFlexTimer"));
-    RegisterFlexControl<TFlexPaintBox>(QStringLiteral("TFlexPaintBox"));
-    RegisterFlexControl<TFlexObjectList>(QStringLiteral("TFlexObjectList"));
 }
 
 // ------------------------------------------------------------ renaming tags

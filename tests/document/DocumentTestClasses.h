@@ -3,6 +3,7 @@
 // the document's file bytes.
 #include "document/uFlexGrid.h"
 #include "document/uFlexGroup.h"
+#include "document/uFlexRegistration.h"
 #include "document/uFlexLayer.h"
 #include "document/uFlexObjectList.h"
 #include "document/uFlexPanel.h"
