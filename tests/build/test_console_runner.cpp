@@ -1,6 +1,7 @@
 // The console command runner against real child programs: /bin/sh with an
 // argument list prints the bytes, with pauses where the output must arrive in
 // pieces.
+#include "CaseName.h"
 #include "build/CapExec.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSplitCase{"StandardErrorJoined", "echo out; echo err >&2; echo end", {"out", "err", "end"}},
         TSplitCase{"Utf8AndLatin1", "printf '\\303\\251t\\303\\251\\n\\351t\\351\\n'",
                    {QString::fromUtf8("\xC3\xA9t\xC3\xA9"), QString::fromUtf8("\xC3\xA9t\xC3\xA9")}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TNamedCase());
 
 TEST(ConsoleRunner, PassesTheExitCodeThrough)
 {

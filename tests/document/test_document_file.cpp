@@ -1,4 +1,5 @@
 // The document file: saving, loading, the clipboard text and damaged input.
+#include "DocumentPrefixes.h"
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
 #include "project/uErrors.h"
@@ -195,20 +196,10 @@ TEST_F(DocumentFile, BadValueEndsTheLoadWithANewDocument)
     EXPECT_FALSE(panel.IsLoading());
 }
 
-TEST_F(DocumentFile, EveryPrefixOfADocumentLoadsOrFailsCleanly)
+TEST_F(DocumentFile, EveryPrefixOfADocumentLoadsOrIsRefused)
 {
     BuildSample();
-    const QByteArray full = SaveBytes(panel);
-    for (qsizetype n = 0; n <= full.size(); ++n) {
-        TFlexPanel other;
-        try {
-            LoadBytes(other, full.left(n));
-        } catch (const Exception&) {
-            EXPECT_EQ(other.Schemes()->Count(), 1);
-        }
-        EXPECT_FALSE(other.IsLoading());
-        SaveBytes(other);
-    }
+    ExpectEachPrefixLoadsOrIsRefused(SaveBytes(panel));
 }
 
 TEST_F(DocumentFile, PastedSelectionGetsNewIdentifiersAndLinksFollow)

@@ -1,5 +1,6 @@
 // Drawing shapes: defaults and storage, geometry, the file format, damaged
 // point data and painting.
+#include "DocumentPrefixes.h"
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
 #include "project/uDM.h"
@@ -1114,18 +1115,10 @@ TEST_F(ShapeDocument, EveryShapeRoundTripsAsBinary)
     EXPECT_EQ(SaveBytes(other), text);
 }
 
-TEST_F(ShapeDocument, EveryPrefixLoadsOrFailsCleanly)
+TEST_F(ShapeDocument, EveryPrefixLoadsOrIsRefused)
 {
     BuildAll();
-    const QByteArray bytes = SaveBytes(panel);
-    for (qsizetype n = 0; n < bytes.size(); n += 7) {
-        TFlexPanel other;
-        try {
-            LoadBytes(other, bytes.left(n));
-        } catch (const std::exception&) {
-        }
-        SaveBytes(other);
-    }
+    ExpectEachPrefixLoadsOrIsRefused(SaveBytes(panel), 7);
 }
 
 // ----------------------------------------------------------------- painting

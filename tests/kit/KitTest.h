@@ -1,6 +1,7 @@
 #pragma once
-// The panel firmware kit's host build with the test project (a generated-style
-// project with two frames, a ladder program and devices) linked in.
+// The panel firmware kit's host build with the test project (two frames, a
+// ladder program and devices, generated in the build from tests/kit/project)
+// linked in.
 extern "C" {
 #include "hmi_host.h"
 #include "velmaris.h"

@@ -1,6 +1,7 @@
-// The test project, written as the environment generates it, compiles with
-// -Wall -Werror for the panel with Debian's cross compiler against the kit's
-// headers and links against the panel library into a firmware image.
+// The test project, generated in the build as the environment generates it,
+// compiles with -Wall -Werror for the panel with Debian's cross compiler
+// against the kit's headers and links against the panel library into a
+// firmware image.
 #include "KitTest.h"
 
 #include <QDir>

@@ -261,10 +261,13 @@ TEST_F(IniTest, MalformedInputIsReadSafely)
         SCOPED_TRACE(c.name);
         TIniObject ini(write(c.text));
         EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.expected);
-        ini.ReadSections();
-        ini.ReadSectionEx(c.section);
+        const QStringList sections = ini.ReadSections();
+        EXPECT_TRUE(sections.contains(c.section)) << sections.join('|').toStdString();
+        EXPECT_LE(ini.ReadSectionEx(c.section).join(QString()).size(), 16384);
         ini.WriteString(c.section, "added", "1");
         EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.expected);
+        EXPECT_EQ(ini.ReadString(c.section, "added", "-"), "1");
+        EXPECT_EQ(ini.ReadSections(), sections);
     }
 }
 

@@ -1,5 +1,6 @@
 // The installation: folders, settings files, panel-model profiles, the module
 // and function-block catalogues, all read from a private copy of data/.
+#include "ReadOnlyFolder.h"
 #include "TestInstall.h"
 #include "project/ULang.h"
 #include "project/uDM.h"
@@ -408,22 +409,19 @@ TEST_F(InstallationTest, UserSettingsMoveToXdgWhenBinIsReadOnly)
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     const QString bin = install->bin();
     const QByteArray installed = ReadTestFile(bin + "UserConfig.ini");
-    QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
-    struct Restore {
-        QString bin;
+    struct RestoreXdg {
         bool had;
         QByteArray value;
-        ~Restore()
+        ~RestoreXdg()
         {
-            QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             if (had)
                 qputenv("XDG_CONFIG_HOME", value);
             else
                 qunsetenv("XDG_CONFIG_HOME");
         }
-    } restore{bin, hadXdg, oldXdg};
-    if (QFileInfo(bin).isWritable())
-        GTEST_SKIP() << "the bin folder stays writable (running as root)";
+    } restore{hadXdg, oldXdg};
+    const TReadOnlyFolder readOnly(bin);
+    ASSERT_EQ(readOnly.Error(), QString());
 
     TDataModule& dm = restart();
     const QString perUser = config.path() + "/velmaris/UserConfig.ini";

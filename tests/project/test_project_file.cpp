@@ -1,5 +1,6 @@
 // The project file: exact text, reading rules, backup, legacy migration,
 // path warning, failures, and rename propagation into ladder files.
+#include "ReadOnlyFolder.h"
 #include "ProjectTestFixture.h"
 
 #include "project/uConnection.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
 
 namespace {
 
@@ -367,14 +367,14 @@ TEST_F(ProjectFileTest, FailedSaveRaisesAndKeepsThePreviousFiles)
 
 TEST_F(ProjectFileTest, FailedSaveInAReadOnlyFolderKeepsTheFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     const QString path = openText(golden(workPath("RO/")), "RO/G.hxp");
     const QByteArray before = ReadTestFile(path);
-    QFile::setPermissions(workPath("RO"), QFile::ReadOwner | QFile::ExeOwner);
-    project().FileItems()->Add<TFileItem>()->setFileName("added.c");
-    EXPECT_THROW(project().SaveFile(), Exception);
-    QFile::setPermissions(workPath("RO"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        const TReadOnlyFolder readOnly(workPath("RO"));
+        ASSERT_EQ(readOnly.Error(), QString());
+        project().FileItems()->Add<TFileItem>()->setFileName("added.c");
+        EXPECT_THROW(project().SaveFile(), Exception);
+    }
     EXPECT_EQ(ReadTestFile(path), before);
 }
 

@@ -1,5 +1,6 @@
 // The indented line builder (TFStrings) and the indented file
 // writer (THMIWriter): indentation, line ends, encodings, atomic saving.
+#include "ReadOnlyFolder.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
 #include "project/uQQ.h"
@@ -14,7 +15,6 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <ostream>
-#include <unistd.h>
 
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -327,19 +327,19 @@ TEST(Writer, UncreatableFileRaisesEFileError)
 
 TEST(Writer, ReadOnlyFolderRaisesAndKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders; covered by UncreatableFileRaisesEFileError";
     QTemporaryDir tmp;
     const QString dir = tmp.filePath("ro");
     QDir().mkpath(dir);
     const QString f = dir + "/p.hxp";
     writeBytes(f, "old");
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_THROW(THMIWriter w(f), EFileError);
-    TFStrings s;
-    s.Add("new");
-    EXPECT_THROW(s.SaveToFile(f), EFileError);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        const TReadOnlyFolder readOnly(dir);
+        ASSERT_EQ(readOnly.Error(), QString());
+        EXPECT_THROW(THMIWriter w(f), EFileError);
+        TFStrings s;
+        s.Add("new");
+        EXPECT_THROW(s.SaveToFile(f), EFileError);
+    }
     EXPECT_EQ(readAll(f), QByteArray("old"));
     EXPECT_EQ(entries(dir), QStringList({"p.hxp"}));
 }

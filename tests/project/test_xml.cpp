@@ -1,8 +1,8 @@
 // The XML element reader (TXML, TXMLNode) and the escapers.
+#include "HostileXml.h"
 #include "project/uErrors.h"
 #include "project/uXML.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -217,70 +217,88 @@ TEST(Xml, EscapersRoundTrip)
     EXPECT_EQ(n.text(), QString(expected).replace("\r\n", "\n"));
 }
 
+// One special character between plain letters, so that nothing else in the
+// text makes the escapers look at it: each row fails when the quick "needs
+// escaping" check or the escape itself forgets its character.
+TEST(Xml, EachSpecialCharacterIsEscapedOnItsOwn)
+{
+    struct Case {
+        QString special;
+        const char* text;   // XMLEscape
+        const char* attr;   // XMLEscapeAttr
+        const char* value;  // XMLEscapeValue
+    };
+    const Case cases[] = {
+        {"&", "&amp;", "&amp;", "&amp;"},
+        {"<", "&lt;", "&lt;", "&lt;"},
+        {">", "&gt;", "&gt;", "&gt;"},
+        {"\"", "&quot;", "&quot;", "&quot;"},
+        {"'", "&apos;", "'", "&apos;"},
+        {"\t", "\t", "&#9;", "&#9;"},
+        {"\n", "\n", "&#10;", "&#10;"},
+        {"\r", "\r", "&#13;", "&#13;"},
+        // characters that XML cannot carry are dropped
+        {QString(QChar(0)), "", "", ""},
+        {"\x01", "", "", ""},
+        {"\x1F", "", "", ""},
+        {QString(QChar(0xFFFE)), "", "", ""},
+        {QString(QChar(0xFFFF)), "", "", ""},
+        // next to the special ones, and kept as they are
+        {" ", " ", " ", " "},
+        {"?", "?", "?", "?"},
+        {"@", "@", "@", "@"},
+        {"=", "=", "=", "="},
+        {QString(QChar(0xFFFD)), "\uFFFD", "\uFFFD", "\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        const QString text = "a" + c.special + "b";
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(c.special[0].unicode()));
+        EXPECT_EQ(XMLEscape(text), "a" + QString::fromUtf8(c.text) + "b");
+        EXPECT_EQ(XMLEscapeAttr(text), "a" + QString::fromUtf8(c.attr) + "b");
+        EXPECT_EQ(XMLEscapeValue(text), "a" + QString::fromUtf8(c.value) + "b");
+    }
+}
+
 // --- hostile input -----------------------------------------------------------
 
-namespace {
-QString nested(int depth)
-{
-    return QString("<a>").repeated(depth) + QString("</a>").repeated(depth);
-}
-QString withAttributes(int count)
-{
-    QString s = "<r";
-    for (int i = 0; i < count; ++i)
-        s += QStringLiteral(" a%1=\"1\"").arg(i);
-    return s + "/>";
-}
-QString entityDocument(const QString& entity, int references)
-{
-    return "<!DOCTYPE r [<!ENTITY e \"" + entity + "\">]><r>" + QString("&e;").repeated(references) + "</r>";
-}
-} // namespace
-
-TEST(XmlHostile, LimitsAreExactAndFast)
+// How fast the limits refuse such texts is measured in bench/bench_xml_limits.
+TEST(XmlHostile, LimitsAreExact)
 {
     struct Case {
         const char* what;
         QString text;
         const char* error;  // nullptr: loads
     };
-    QString laughs = "<!DOCTYPE lolz [<!ENTITY lol \"lol\">";
-    for (int i = 1; i <= 9; ++i)
-        laughs += QStringLiteral("<!ENTITY lol%1 \"%2\">").arg(i).arg(QStringLiteral("&lol%1;").arg(i == 1 ? QString() : QString::number(i - 1)).repeated(10));
-    laughs += "]><lolz>&lol9;</lolz>";
     const char* const deep = "nested deeper";
     const char* const many = "attributes";
     const char* const subset = "internal subset";
     const Case cases[] = {
-        {"depth at the limit", nested(TXML::MaxDepth), nullptr},
-        {"one level deeper", nested(TXML::MaxDepth + 1), deep},
-        {"100000 levels", nested(100000), deep},
-        {"attributes at the limit", withAttributes(TXML::MaxAttributes), nullptr},
-        {"one attribute more", withAttributes(TXML::MaxAttributes + 1), many},
-        {"100000 attributes", withAttributes(100000), many},
+        {"depth at the limit", NestedElements(TXML::MaxDepth), nullptr},
+        {"one level deeper", NestedElements(TXML::MaxDepth + 1), deep},
+        {"100000 levels", NestedElements(100000), deep},
+        {"attributes at the limit", ElementWithAttributes(TXML::MaxAttributes), nullptr},
+        {"one attribute more", ElementWithAttributes(TXML::MaxAttributes + 1), many},
+        {"100000 attributes", ElementWithAttributes(100000), many},
         // a comment, CDATA or PI with an open quote must not hide the next tag from the count
-        {"quote in a comment", "<x><!-- ' -->" + withAttributes(100000) + "</x>", many},
-        {"quote in CDATA", "<x><![CDATA[ \" ]]>" + withAttributes(100000) + "</x>", many},
-        {"quote in a PI", "<?pi ' ?><x>" + withAttributes(100000) + "</x>", many},
-        {"billion laughs", laughs, subset},
-        {"quadratic entity blow-up", entityDocument(QString(4000, 'x'), 100000), subset},
+        {"quote in a comment", "<x><!-- ' -->" + ElementWithAttributes(100000) + "</x>", many},
+        {"quote in CDATA", "<x><![CDATA[ \" ]]>" + ElementWithAttributes(100000) + "</x>", many},
+        {"quote in a PI", "<?pi ' ?><x>" + ElementWithAttributes(100000) + "</x>", many},
+        {"billion laughs", BillionLaughs(), subset},
+        {"quadratic entity blow-up", EntityDocument(QString(4000, 'x'), 100000), subset},
         {"external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>", subset},
         // XML is case-sensitive: a lower-case doctype is no declaration, the parser refuses it
         {"lower-case doctype", "<!doctype r [<!ENTITY e \"x\">]><r>&e;</r>", ""},
         {"doctype without internal subset", "<!DOCTYPE r SYSTEM \"r[1].dtd\"><r a=\"[x]\"/>", nullptr},
         {"predefined and character entities", "<r a=\"&lt;&#65;&#x42;\"/>", nullptr},
-        {"unbalanced end tags", "</a></a></a>" + nested(TXML::MaxDepth), "End tag"},
+        {"unbalanced end tags", "</a></a></a>" + NestedElements(TXML::MaxDepth), "End tag"},
     };
     for (const Case& c : cases) {
-        QElapsedTimer t;
-        t.start();
         TXML xml;
         const TXMLNode r = xml.loadRung(c.text);
         EXPECT_EQ(r.Ok(), c.error == nullptr) << c.what << ": " << xml.errorMessage().toStdString();
         if (c.error) {
             EXPECT_TRUE(xml.errorMessage().contains(QLatin1String(c.error))) << c.what << ": " << xml.errorMessage().toStdString();
         }
-        EXPECT_LT(t.elapsed(), 3000) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 // bmp2ppm and pnmtoc end to end: Qt writes the bitmap, netpbm's bmptopnm (run
 // by bmp2ppm) turns it into a netpbm image, pnmtoc writes the fragment, and a
 // reference reader of the panel image format decodes it pixel by pixel.
+#include "CaseName.h"
 #include "FragmentDecoder.h"
 #include "ToolRefusal.h"
 
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBitmapCase{"TrueColourFewColours", 40, 10, {},
                     [](int x, int y) { return y == x % 10 ? qRgb(250, x % 5 * 50, 7) : qRgb(1, 2, 3); },
                     4, TPacking::Compressed}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TNamedCase());
 
 TEST_F(ImageToolsTest, MoreThan256ColoursIsRefused)
 {
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPnmCase{"RawPixmap16Bit",
                  QByteArray("P6\n#c\n2 1\n65535\n\xff\xff\x00\x00\x00\x00\x80\x80\x00\x00\x00\xff", 28), 2,
                  {qRgb(255, 0, 0), qRgb(128, 0, 1)}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TNamedCase());
 
 // --- Damaged input: a message, a non-zero exit, no output ---
 
@@ -306,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamagedCase{"BitmapDigit", "P1\n2 1\n1 2\n", "damaged pixel data: a bitmap holds only 0 and 1"},
         TDamagedCase{"NoRaster", "P6\n2 2\n255", "damaged header: no pixel data follows it"},
         TDamagedCase{"LetterForWidth", "P6\nx 2\n255\n", "damaged image: the width is not a number"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    TNamedCase());
 
 TEST_F(ImageToolsTest, PnmtocArgumentErrors)
 {

@@ -1,5 +1,6 @@
 // zapwrap: the header of docs/bix-format.md, its checksum, each mode, and the
 // refusals that must leave no (or the old) output behind.
+#include "CaseName.h"
 #include "ToolRefusal.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ TEST_P(ZapwrapModes, HeaderLengthsAndChecksum)
 
 INSTANTIATE_TEST_SUITE_P(Tools, ZapwrapModes,
                          ::testing::Values(TModeCase{"0", false}, TModeCase{"1", false}, TModeCase{"5", true}),
-                         [](const auto& info) { return std::string("Mode") + info.param.Mode; });
+                         [](const auto& info) { return TestCaseName(std::string("Mode") + info.param.Mode); });
 
 TEST_F(ZapwrapTest, ModeFiveTakesEmptyPictureDataInTheCurrentFolder)
 {

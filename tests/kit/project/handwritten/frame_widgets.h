@@ -1,14 +1,9 @@
-#ifndef __HMI_FRAME0_H
-#define __HMI_FRAME0_H
-#include "user.h"
-extern volatile unsigned long g_TimerTicksCount;
-extern int g_hmi_CurrentFrame;
-extern void hmi_frame0();
-extern void hmi_FreeCurrentFrame();
-extern void hmi_GotoFrame(int nFrame);
-extern void hmi_TimerTrigger();
-extern void hmi_TurnBacklight(int bOn);
-extern void hmi_IOScan_Process(void);
+// The widgets of the hand-written frames (_Main.c, _Setup.c) and their
+// handlers, for the frames and the shared frame code (_frame0.c updates the
+// timers): the project's own header until the frame renderer declares a
+// frame's widgets in _frame0.h.
+#ifndef FRAME_WIDGETS_H
+#define FRAME_WIDGETS_H
 
 extern tPushButtonWidget Start3;
 extern void _hmi_OnStart3Paint(tWidget *, unsigned long);
@@ -77,18 +72,5 @@ extern void hmi_hmi_OnStd26RadioChange(tWidget *pWidget, unsigned char ucValue);
 extern tHotSpotWidget HotStd27;
 extern void hmi_hmi_OnHotStd27Click(tWidget *pWidget);
 extern void hmi_OnHotStd27Release(tWidget *pWidget);
-
-extern void hmi_OnMain1Paint(tWidget *pWidget, tContext *pContext);
-extern void hmi_OnSetup2Paint(tWidget *pWidget, tContext *pContext);
-
-extern tCanvasWidget CanvasMain;
-extern tCanvasWidget CanvasSetup;
-
-extern void hmi_FreeFrameWidgets1();
-extern void hmi_FreeFrameWidgets2();
-
-
-extern void hmi_Main();
-extern void hmi_Setup();
 
 #endif

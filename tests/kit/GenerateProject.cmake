@@ -1,0 +1,41 @@
+# Makes the kit's test project in the build tree from the small source project
+# in tests/kit/project: the program's render verb writes the shared frame code,
+# the tag dictionary, the main program and the project header, its ladder verb
+# the C of the ladder program. The per-frame files, which the generators do not
+# write yet, come from tests/kit/project/handwritten.
+#   cmake -DPROGRAM=<velmaris> -DDATA=<data/> -DSOURCE=<tests/kit/project>
+#         -DWORK=<folder> -DOUTPUT=<folder the kit tests compile> -P GenerateProject.cmake
+# The program finds its installation beside itself: it runs from a copy of
+# data/ with a link to it.
+set(install ${WORK}/install/bin)
+set(render ${WORK}/render)
+file(REMOVE_RECURSE ${WORK} ${OUTPUT})
+file(COPY ${DATA}/ DESTINATION ${install})
+file(CREATE_LINK ${PROGRAM} ${install}/velmaris COPY_ON_ERROR)
+file(GLOB project_files LIST_DIRECTORIES false ${SOURCE}/*)
+file(COPY ${project_files} DESTINATION ${render})
+
+function(run_verb output)
+  execute_process(COMMAND ${install}/velmaris ${ARGN}
+    WORKING_DIRECTORY ${render}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "velmaris ${ARGN} failed (${result}):\n${out}${err}")
+  endif()
+  set(${output} "${out}" PARENT_SCOPE)
+endfunction()
+
+run_verb(ignored render ${render}/Kit.hxp)
+run_verb(ladder ladder ${render}/Main.ldx --project ${render}/Kit.hxp)
+
+# The verb prints the program as the designer shows it; its file begins with
+# the project header.
+file(WRITE ${OUTPUT}/ladder_main_ldx.c "#include \"velmaris.h\"\n\n${ladder}")
+foreach(name _frame0.c _frame0.h _dict.c _dict.h main.c Velmaris.h user.c user.h)
+  file(COPY ${render}/${name} DESTINATION ${OUTPUT})
+endforeach()
+file(GLOB handwritten LIST_DIRECTORIES false ${SOURCE}/handwritten/*)
+file(COPY ${handwritten} DESTINATION ${OUTPUT})
+# Copies keep their sources' times: the build compares the outputs' own.
+file(GLOB made LIST_DIRECTORIES false ${OUTPUT}/*)
+file(TOUCH ${made})
