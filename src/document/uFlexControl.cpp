@@ -11,6 +11,7 @@
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "project/uErrors.h"
+#include "project/uNameCompare.h"
 
 #include <limits>
 #include <QScopedValueRollback>
@@ -34,7 +35,7 @@ std::vector<TRegisteredClass>& registeredClasses()
 const TRegisteredClass* findRegistered(const QString& ClassName)
 {
     for (const TRegisteredClass& c : registeredClasses())
-        if (c.Name.compare(ClassName, Qt::CaseInsensitive) == 0)
+        if (SameName(c.Name, ClassName))
             return &c;
     return nullptr;
 }
@@ -63,7 +64,7 @@ QString shortWidgetName(const QString& Name)
         {"SliderWidget", "Slider"}, {"HotSpotWidget", "HotSpot"},
     };
     for (const auto& pair : names)
-        if (Name.compare(QLatin1String(pair[0]), Qt::CaseInsensitive) == 0)
+        if (SameName(Name, QLatin1String(pair[0])))
             return QString::fromLatin1(pair[1]);
     return Name;
 }
@@ -249,7 +250,7 @@ QString TFlexControl::BaseName() const
 
 bool TFlexControl::IsObjectList() const
 {
-    return ClassName().compare(QLatin1String("TFlexObjectList"), Qt::CaseInsensitive) == 0;
+    return SameName(ClassName(), QLatin1String("TFlexObjectList"));
 }
 
 bool TFlexControl::IsLoading() const
@@ -411,7 +412,7 @@ TFlexControl* TFlexControl::FindByID(quint32 ControlID) const
 TFlexControl* TFlexControl::FindByName(const QString& AName) const
 {
     for (const auto& c : FControls) {
-        if (c->Name().compare(AName, Qt::CaseInsensitive) == 0)
+        if (SameName(c->Name(), AName))
             return c.get();
         if (TFlexControl* found = c->FindByName(AName))
             return found;

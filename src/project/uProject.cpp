@@ -7,6 +7,7 @@
 #include "project/uIOItem.h"
 #include "project/uIniObject.h"
 #include "project/uItemTreeView.h"
+#include "project/uNameCompare.h"
 #include "project/uPadDriver.h"
 #include "project/uPlatform.h"
 #include "project/uProjectConfig.h"
@@ -246,7 +247,7 @@ TDownloadInterface TProject::CurrentDownloadInterface() const
 // Rewrites exact VarName="old" attributes of every ladder program.
 void TProject::ChangeVarNameInLadders(const QString& AOldName, const QString& ANewName)
 {
-    if (AOldName.isEmpty() || ANewName.isEmpty() || QString::compare(AOldName, ANewName, Qt::CaseInsensitive) == 0)
+    if (AOldName.isEmpty() || ANewName.isEmpty() || SameName(AOldName, ANewName))
         return;
     const QString from = QStringLiteral("VarName=\"") + AOldName + QLatin1Char('"');
     const QString to = QStringLiteral("VarName=\"") + ANewName + QLatin1Char('"');
