@@ -275,6 +275,8 @@ TIOItem* THMIDeviceItem::InsertIO2(int ndx, std::unique_ptr<TIOItem> io)
 
 void THMIDeviceItem::UpdateIO_NoName(int ndx, const TIOItem& io) { FIOItems->UpdateIO_NoName(ndx, io); }
 
+bool THMIDeviceItem::IsQGXGateway() const { return FDeviceSeries == QLatin1String("QGX_series"); }
+
 QString THMIDeviceItem::Name_C() const
 {
     QString s = FDeviceName;

@@ -213,7 +213,7 @@ void TProject::GetHandleList(TItemList& ss)
         ss.emplace_back(static_cast<THMIConnectionItem*>(c.get())->Name(), c.get());
     for (const auto& d : FDeviceItems->Items()) {
         auto* device = static_cast<THMIDeviceItem*>(d.get());
-        if (device->DeviceSeries() == QLatin1String("QGX_series"))
+        if (device->IsQGXGateway())
             ss.emplace_back(Fmt(QStringLiteral("%s_handle"), device->Name_C()), device);
     }
 }

@@ -122,7 +122,7 @@ private:
         const THMIDeviceItem* d = deviceByCName(name);
         return d ? d->NetID : fallback;
     }
-    static bool isQGX(const THMIDeviceItem& d) { return SameName(d.DeviceSeries(), QLatin1String("QGX_series")); }
+    static bool isQGX(const THMIDeviceItem& d) { return d.IsQGXGateway(); }
     static bool isTCPSlave(const THMIDeviceItem& d) { return d.DeviceSeries() == QLatin1String("Profiles(MTCPS)"); }
 
     // ---- declarations -----------------------------------------------------------
