@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 void TDataModule::InitProject(IItemTreeView* ATreeView)
 {

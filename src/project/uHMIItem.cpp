@@ -8,7 +8,6 @@
 #include "project/uWriter.h"
 #include "project/uXML.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {

@@ -1,17 +1,16 @@
 #pragma once
 // How the system compares its names and its file paths.
 //
-// Names (tags, devices, connections, frames, controls, properties, class
-// names, INI sections and keys, XML element names, keywords of stored values)
-// are the same when they differ in letter case only; letters are folded by
-// the Unicode case folding rules. Comparisons that must respect letter case
-// (connection names, stored class and element names where exactness is the
-// rule) compare with == instead.
+// Names (tags, devices, frames, controls, properties, class names, INI
+// sections and keys, XML element names, the keywords of stored values) are
+// the same when they differ in letter case only, letters folded by the
+// Unicode case folding rules. Where a name must match in exact letter case
+// (a connection name, the QGX gateway series) the code compares with ==.
 //
-// File names and paths are the same where the file system of a Windows
-// installation finds the same entry: letter case is ignored as for names,
-// "\" and "/" are one separator, and repeated or trailing separators do not
-// make another path.
+// File names and paths are the same where a Windows file system finds the
+// same entry, which the system relies on: letter case is ignored as for
+// names, "\" and "/" are one separator, and repeated or trailing separators
+// make no other path.
 #include <QString>
 #include <QStringList>
 
