@@ -8,6 +8,7 @@
 #include "ladder/uLadderBuilder.h"
 #include "ladder/uLadderNode.h"
 #include "ui/uMainForm.h"
+#include "project/uNameCompare.h"
 #include "project/uOpenProject.h"
 #include "project/uProject.h"
 #include "project/uProjectInfo.h"
@@ -56,7 +57,7 @@ bool openProjectArg(const QStringList& args, TMemoryTreeView& tree, TOpenMode mo
 
 bool isFrameDocument(const QString& fileName)
 {
-    return fileName.endsWith(QLatin1String(".hwd"), Qt::CaseInsensitive);
+    return HasExtension(fileName, ".hwd");
 }
 
 // Prints what opening a frame document skipped (the format drops it), after
@@ -254,7 +255,7 @@ int VelmarisMain(int argc, char** argv)
         DestroyTdm();
         return rc;
     }
-    if (argc > 1 && !first.endsWith(QLatin1String(".hxp"), Qt::CaseInsensitive)) {
+    if (argc > 1 && !HasExtension(first, ".hxp")) {
         printErr(QStringLiteral("Unknown command \"%1\".").arg(first));
         return 2;
     }

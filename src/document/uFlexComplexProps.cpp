@@ -1,5 +1,7 @@
 #include "document/uFlexComplexProps.h"
 
+#include "project/uNameCompare.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -26,13 +28,6 @@ const QStringList fontStyles{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}
 
 const int DefaultPixelsPerInch = 96;
 
-int indexOfName(const QStringList& items, const QString& name)
-{
-    for (int i = 0; i < items.size(); ++i)
-        if (items[i].compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
 
 qint32 setFromText(const QStringList& items, QString text)
 {
@@ -43,7 +38,7 @@ qint32 setFromText(const QStringList& items, QString text)
         text.chop(1);
     qint32 bits = 0;
     for (const QString& part : text.split(',', Qt::SkipEmptyParts))
-        if (int i = indexOfName(items, part); i >= 0)
+        if (const qsizetype i = IndexOfName(items, part.trimmed()); i >= 0)
             bits |= 1 << i;
     return bits;
 }
@@ -115,7 +110,7 @@ PropValue TComplexProp::ConvertSub(int Index, const PropValue& Value) const
     case skPropStyle: return PropValue();
     case skEnum: break;
     }
-    int i = Value.isString() ? indexOfName(*def.Items, Value.asString()) : Value.toInt();
+    int i = Value.isString() ? int(IndexOfName(*def.Items, Value.asString().trimmed())) : Value.toInt();
     return i >= 0 && i < def.Items->size() ? PropValue(qint32(i)) : PropValue();
 }
 
@@ -202,7 +197,7 @@ const TSubPropTable& TBrushProp::SubProps() const
 
 bool TBrushProp::IsComplexStored(const QString& PropName)
 {
-    if (PropName.compare(QLatin1String("Bitmap"), Qt::CaseInsensitive) == 0)
+    if (SameName(PropName, QLatin1String("Bitmap")))
         return !BitmapData().isEmpty() && LinkName().isEmpty();
     return TComplexProp::IsComplexStored(PropName);
 }
@@ -317,7 +312,7 @@ qint32 TFontProp::Height() const
 
 void TFontProp::SetPropValue(const QString& PropName, const PropValue& Value)
 {
-    if (PropName.compare(QLatin1String("Height"), Qt::CaseInsensitive) != 0)
+    if (!SameName(PropName, QLatin1String("Height")))
         return TComplexProp::SetPropValue(PropName, Value);
     int ppi = subInt(PixelsPerInch) > 0 ? subInt(PixelsPerInch) : DefaultPixelsPerInch;
     setSize(qint32(std::lround(std::abs(double(Value.toInt())) * 72 / ppi)));
@@ -325,7 +320,7 @@ void TFontProp::SetPropValue(const QString& PropName, const PropValue& Value)
 
 PropValue TFontProp::GetPropValue(const QString& PropName)
 {
-    if (PropName.compare(QLatin1String("Height"), Qt::CaseInsensitive) == 0)
+    if (SameName(PropName, QLatin1String("Height")))
         return Height();
     return TComplexProp::GetPropValue(PropName);
 }
@@ -375,7 +370,7 @@ const TSubPropTable& TPictureProp::SubProps() const
 PropValue TPictureProp::GetPropValue(const QString& PropName)
 {
     // A picture taken from the library by link name is written without its data.
-    bool graphic = PropName.compare(QLatin1String("Graphic"), Qt::CaseInsensitive) == 0;
+    bool graphic = SameName(PropName, QLatin1String("Graphic"));
     if (graphic && !IsEmpty() && !LinkName().isEmpty())
         return QByteArray("");
     return TComplexProp::GetPropValue(PropName);

@@ -9,6 +9,7 @@
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "project/uErrors.h"
+#include "project/uNameCompare.h"
 
 #include <limits>
 #include <QScopedValueRollback>
@@ -32,7 +33,7 @@ std::vector<TRegisteredClass>& registeredClasses()
 const TRegisteredClass* findRegistered(const QString& ClassName)
 {
     for (const TRegisteredClass& c : registeredClasses())
-        if (c.Name.compare(ClassName, Qt::CaseInsensitive) == 0)
+        if (SameName(c.Name, ClassName))
             return &c;
     return nullptr;
 }
@@ -61,7 +62,7 @@ QString shortWidgetName(const QString& Name)
         {"SliderWidget", "Slider"}, {"HotSpotWidget", "HotSpot"},
     };
     for (const auto& pair : names)
-        if (Name.compare(QLatin1String(pair[0]), Qt::CaseInsensitive) == 0)
+        if (SameName(Name, QLatin1String(pair[0])))
             return QString::fromLatin1(pair[1]);
     return Name;
 }
@@ -247,7 +248,7 @@ QString TFlexControl::BaseName() const
 
 bool TFlexControl::IsObjectList() const
 {
-    return ClassName().compare(QLatin1String("TFlexObjectList"), Qt::CaseInsensitive) == 0;
+    return SameName(ClassName(), QLatin1String("TFlexObjectList"));
 }
 
 bool TFlexControl::IsLoading() const
@@ -409,7 +410,7 @@ TFlexControl* TFlexControl::FindByID(quint32 ControlID) const
 TFlexControl* TFlexControl::FindByName(const QString& AName) const
 {
     for (const auto& c : FControls) {
-        if (c->Name().compare(AName, Qt::CaseInsensitive) == 0)
+        if (SameName(c->Name(), AName))
             return c.get();
         if (TFlexControl* found = c->FindByName(AName))
             return found;

@@ -5,6 +5,7 @@
 #include "document/uDrawingLib.h"
 #include "document/uFlexScheme.h"
 #include "project/uDM.h"
+#include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 
@@ -102,7 +103,7 @@ bool TFlexObjectList::HasSameImages(const TFlexObjectList* Other) const
     const QStringList& mine = Objects()->Items();
     const QStringList& theirs = Other->Objects()->Items();
     return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) == 0;
+        return SamePath(a, b);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "document/uFlexRegistration.h"
 #include "document/uFlexScheme.h"
 #include "project/uErrors.h"
+#include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 
 #include <QBuffer>
@@ -57,7 +58,7 @@ void RegisterClassAlias(const QString& ClassName, const QString& StoredName)
 {
     auto& aliases = classAliases();
     auto it = std::find_if(aliases.begin(), aliases.end(), [&](const auto& a) {
-        return a.first.compare(ClassName, Qt::CaseInsensitive) == 0;
+        return SameName(a.first, ClassName);
     });
     if (it != aliases.end())
         it->second = StoredName;
@@ -68,7 +69,7 @@ void RegisterClassAlias(const QString& ClassName, const QString& StoredName)
 QString StoredClassName(const QString& ClassName)
 {
     for (const auto& a : classAliases())
-        if (a.first.compare(ClassName, Qt::CaseInsensitive) == 0)
+        if (SameName(a.first, ClassName))
             return a.second;
     return ClassName;
 }
@@ -76,7 +77,7 @@ QString StoredClassName(const QString& ClassName)
 QString ClassNameOfStored(const QString& StoredName)
 {
     for (const auto& a : classAliases())
-        if (a.second.compare(StoredName, Qt::CaseInsensitive) == 0)
+        if (SameName(a.second, StoredName))
             return a.first;
     return StoredName;
 }
@@ -175,7 +176,7 @@ TFlexLayer* TFlexPanel::FindLayer(const QString& Name) const
 TFlexCustomScheme* TFlexPanel::FindScheme(const QString& Name) const
 {
     for (int i = 0; FSchemes && i < FSchemes->Count(); ++i)
-        if (FSchemes->Control(i)->Name().compare(Name, Qt::CaseInsensitive) == 0)
+        if (SameName(FSchemes->Control(i)->Name(), Name))
             return FSchemes->Scheme(i);
     return nullptr;
 }
@@ -243,7 +244,7 @@ TFlexControl* TFlexPanel::CreateControl(const QString& ClassName, qint32 ALeft, 
 
 TFlexControl* TFlexPanel::FindControl(const QString& AName, TFlexControl* From) const
 {
-    if (From && From->Name().compare(AName, Qt::CaseInsensitive) == 0)
+    if (From && SameName(From->Name(), AName))
         return From;
     return (From ? From : FSchemes)->FindByName(AName);
 }

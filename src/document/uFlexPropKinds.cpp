@@ -3,6 +3,7 @@
 #include "document/uFlexComplexProps.h"
 #include "project/uErrors.h"
 #include "project/uFormat.h"
+#include "project/uNameCompare.h"
 
 #include <QRegularExpression>
 #include <limits>
@@ -78,10 +79,7 @@ int TEnumProp::IndexOfText(QString Text) const
         Text = QStringLiteral("Right");
     else if (Text == QLatin1String("LeftJustify"))
         Text = QStringLiteral("Left");
-    for (int i = 0; i < FItems.size(); ++i)
-        if (FItems[i].compare(Text, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return int(IndexOfName(FItems, Text));
 }
 
 QString TEnumProp::GetDisplayValue()
@@ -313,7 +311,7 @@ int TStrListProp::IndexOfName(const QString& Name) const
 {
     for (int i = 0; i < FLines.size(); ++i) {
         int eq = FLines[i].indexOf('=');
-        if (eq >= 0 && FLines[i].left(eq).trimmed().compare(Name.trimmed(), Qt::CaseInsensitive) == 0)
+        if (eq >= 0 && SameName(FLines[i].left(eq).trimmed(), Name.trimmed()))
             return i;
     }
     return -1;

@@ -3,6 +3,7 @@
 #include "document/uFlexFiler.h"
 #include "document/uNotifyLink.h"
 #include "project/uErrors.h"
+#include "project/uNameCompare.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -38,7 +39,7 @@ TPropStyle TPropStyle::fromText(const QString& text)
     TPropStyle style;
     for (const QString& part : inner.split(',', Qt::SkipEmptyParts)) {
         for (int i = 0; i < ItemNames().size(); ++i)
-            if (part.trimmed().compare(ItemNames().at(i), Qt::CaseInsensitive) == 0)
+            if (SameName(part.trimmed(), ItemNames().at(i)))
                 style << TPropStyleItem(i);
     }
     return style;
@@ -60,11 +61,6 @@ const QStringList& reservedNames()
 {
     static const QStringList names{"document", "clipboard", "library", "object", "property", "end", "flexbinary"};
     return names;
-}
-
-int compareNames(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
 // Enters a data mode for a scope.
@@ -233,7 +229,7 @@ int TCustomProp::SubPropIndex(const QString& PropName) const
 {
     const TSubPropTable& table = SubProps();
     for (size_t i = 0; i < table.size(); ++i)
-        if (PropName.compare(QLatin1String(table[i].Name), Qt::CaseInsensitive) == 0)
+        if (SameName(PropName, QLatin1String(table[i].Name)))
             return int(i);
     return -1;
 }
@@ -363,7 +359,7 @@ void TPropList::Add(TCustomProp* Prop, const QString& AName)
         throw Exception(QString("Property %1 already exist").arg(AName));
     auto pos = std::lower_bound(FPropList.begin(), FPropList.end(), AName,
                                 [](const std::unique_ptr<TCustomProp>& p, const QString& name) {
-                                    return compareNames(p->FName, name) < 0;
+                                    return CompareNames(p->FName, name) < 0;
                                 });
     FPropList.insert(pos, std::unique_ptr<TCustomProp>(Prop));
     Prop->FName = AName;
@@ -388,9 +384,9 @@ int TPropList::IndexOf(const QString& Name) const
 {
     auto pos = std::lower_bound(FPropList.begin(), FPropList.end(), Name,
                                 [](const std::unique_ptr<TCustomProp>& p, const QString& name) {
-                                    return compareNames(p->FName, name) < 0;
+                                    return CompareNames(p->FName, name) < 0;
                                 });
-    if (pos == FPropList.end() || compareNames((*pos)->FName, Name) != 0)
+    if (pos == FPropList.end() || !SameName((*pos)->FName, Name))
         return -1;
     return int(pos - FPropList.begin());
 }
@@ -538,7 +534,7 @@ void TPropList::SaveToFiler2(TFlexFiler* Filer, const QString& Indent, bool Forc
 void TPropList::SaveProperty2(TFlexFiler* Filer, TCustomProp* Prop, const QString& Indent,
                               const QString& PropName, bool ForceSave)
 {
-    if (Prop && compareNames(Prop->Name(), QStringLiteral("ProgramStyle")) == 0)
+    if (Prop && SameName(Prop->Name(), QLatin1String("ProgramStyle")))
         SaveProperty(Filer, Prop, Indent, PropName, ForceSave);
 }
 

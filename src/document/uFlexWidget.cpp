@@ -10,6 +10,7 @@
 #include "document/uFlexPanelEdit.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexText.h"
+#include "project/uNameCompare.h"
 
 #include <QPainter>
 #include <QScopeGuard>
@@ -248,7 +249,7 @@ void collectTagNames(TFlexControl* Control, const QString& OldName, std::vector<
     for (int i = 0; i < Control->Count(); ++i)
         collectTagNames(Control->Control(i), OldName, Found);
     auto* tag = dynamic_cast<TTagNameProp*>(Control->Props()->ByName(QStringLiteral("TagName")));
-    if (tag && tag->Value().compare(OldName, Qt::CaseInsensitive) == 0)
+    if (tag && SameName(tag->Value(), OldName))
         Found.push_back(tag);
 }
 
@@ -256,7 +257,7 @@ void collectTagNames(TFlexControl* Control, const QString& OldName, std::vector<
 
 int ChangeTagNameInWidgets(TFlexPanel* Panel, const QString& OldName, const QString& NewName)
 {
-    if (!Panel || OldName.isEmpty() || NewName.isEmpty() || OldName.compare(NewName, Qt::CaseInsensitive) == 0)
+    if (!Panel || OldName.isEmpty() || NewName.isEmpty() || SameName(OldName, NewName))
         return 0;
     std::vector<TTagNameProp*> found;
     for (int i = 0; i < Panel->Schemes()->Count(); ++i)

@@ -1,6 +1,7 @@
 #include "document/uPropValue.h"
 
 #include "project/uErrors.h"
+#include "project/uNameCompare.h"
 
 #include <QLocale>
 #include <cmath>
@@ -96,9 +97,9 @@ bool PropValue::toBool() const
     case pvBool: return asBool();
     case pvString: {
         QString s = asString().trimmed();
-        if (s.compare("True", Qt::CaseInsensitive) == 0)
+        if (SameName(s, QLatin1String("True")))
             return true;
-        if (s.compare("False", Qt::CaseInsensitive) == 0)
+        if (SameName(s, QLatin1String("False")))
             return false;
         return toInt() != 0;
     }

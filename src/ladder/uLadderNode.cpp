@@ -6,6 +6,7 @@
 #include "project/uIOItem.h"
 #include "ladder/uLadderComp.h"
 #include "ladder/uLadderFunctionBlock.h"
+#include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 #include "project/uXML.h"
@@ -101,7 +102,7 @@ bool LadderVarMatches(const PLadderVar& AVar, const QString& sName, TFindOptions
         return false;
     const QString name = (Options & frMatchCase) ? AVar->IOName() : AVar->IOName().toUpper();
     if (Options & frWholeWord)
-        return QString::compare(name, sName, Qt::CaseInsensitive) == 0;
+        return SameName(name, sName);
     return name.contains(sName);
 }
 
@@ -525,7 +526,7 @@ QList<TLadderLabel> TLadderList::GetLabelList() const
 int TLadderList::LabelIndex(const QString& ALabel) const
 {
     for (const TLadderLabel& l : GetLabelList())
-        if (QString::compare(l.Label, ALabel.trimmed(), Qt::CaseInsensitive) == 0)
+        if (SameName(l.Label, ALabel.trimmed()))
             return l.Index;
     return -1;
 }
@@ -723,7 +724,7 @@ TLadderReader::TLadderReader(TProject* AProject)
     TItemList vars;
     AProject->GetVarList(vars);
     for (const auto& [name, item] : vars) {
-        const QString key = name.toCaseFolded();
+        const QString key = NameKey(name);
         if (!FTags.contains(key))
             FTags.insert(key, static_cast<TIOItem*>(item));
     }
@@ -767,7 +768,7 @@ PLadderVar TLadderReader::FindTag(const QString& AName) const
     const QString name = AName.trimmed();
     if (name.isEmpty())
         return nullptr;
-    TIOItem* tag = FTags.value(name.toCaseFolded());
+    TIOItem* tag = FTags.value(NameKey(name));
     return tag ? TLadderVar::CreateRef(tag) : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "project/uDM.h"
 #include "project/uIniObject.h"
+#include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 
 #include <QFile>
@@ -21,10 +22,10 @@ struct TLang::Texts {
         QHash<QString, QString>* current = nullptr;
         for (const IniText::TLine& l : lines) {
             if (l.kind == IniText::TLineKind::Section) {
-                const QString name = l.name.toCaseFolded();
+                const QString name = NameKey(l.name);
                 current = l.name.isEmpty() || sections.contains(name) ? nullptr : &sections[name];
             } else if (current && l.kind == IniText::TLineKind::Key && !l.name.isEmpty()) {
-                const QString key = l.name.toCaseFolded();
+                const QString key = NameKey(l.name);
                 if (!current->contains(key))
                     current->insert(key, l.value);
             }
@@ -33,10 +34,10 @@ struct TLang::Texts {
 
     const QString* find(const QString& section, const QString& key) const
     {
-        const auto s = sections.constFind(section.trimmed().toCaseFolded());
+        const auto s = sections.constFind(NameKey(section.trimmed()));
         if (s == sections.cend())
             return nullptr;
-        const auto k = s->constFind(key.trimmed().toCaseFolded());
+        const auto k = s->constFind(NameKey(key.trimmed()));
         return k == s->cend() ? nullptr : &*k;
     }
 

@@ -1,5 +1,7 @@
 #include "project/uConsts.h"
 
+#include "project/uNameCompare.h"
+
 const QStringList OrientNames = {QString(), QStringLiteral("Portrait"), QStringLiteral("Landscape"),
                                  QStringLiteral("PortraitFlip"), QStringLiteral("LandscapeFlip")};
 
@@ -11,10 +13,8 @@ QString OrientName(THMIOrient o)
 
 THMIOrient OrientFromName(const QString& name, THMIOrient unknownResult)
 {
-    for (int i = 0; i < OrientNames.size(); ++i)
-        if (QString::compare(OrientNames[i], name, Qt::CaseInsensitive) == 0)
-            return THMIOrient(i);
-    return unknownResult;
+    const qsizetype i = IndexOfName(OrientNames, name);
+    return i < 0 ? unknownResult : THMIOrient(i);
 }
 
 const QStringList DownloadInterfaceNames = {QStringLiteral("ethernet"), QStringLiteral("serial"),
@@ -23,10 +23,8 @@ const QStringList DownloadInterfaceNames = {QStringLiteral("ethernet"), QStringL
 
 TDownloadInterface DownloadInterfaceFromName(const QString& name)
 {
-    for (int i = 0; i < DownloadInterfaceNames.size(); ++i)
-        if (QString::compare(DownloadInterfaceNames[i], name, Qt::CaseInsensitive) == 0)
-            return TDownloadInterface(i);
-    return diUnknown;
+    const qsizetype i = IndexOfName(DownloadInterfaceNames, name);
+    return i < 0 ? diUnknown : TDownloadInterface(i);
 }
 
 namespace {
@@ -40,14 +38,6 @@ const QStringList ProtocolNames = {QStringLiteral("Unknown"), QStringLiteral("Mo
                                    QStringLiteral("Modbus RTU Master"), QStringLiteral("Modbus TCP Slave"),
                                    QStringLiteral("Modbus RTU Slave"), QStringLiteral("QLNK Master"),
                                    QStringLiteral("Modbus ASCII Master"), QStringLiteral("Modbus ASCII Slave")};
-
-int indexIgnoringCase(const QStringList& list, const QString& name)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (QString::compare(list[i], name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
 }
 
 QString IOTypeName(TIOType t)
@@ -58,7 +48,7 @@ QString IOTypeName(TIOType t)
 
 TIOType IOTypeFromName(const QString& name)
 {
-    const int i = indexIgnoringCase(IOTypeNames, name);
+    const qsizetype i = IndexOfName(IOTypeNames, name);
     return i < 0 ? ioUnknown : TIOType(i);
 }
 
@@ -76,7 +66,7 @@ QString LanguageSupportName(TLanguageSupport l)
 
 TLanguageSupport LanguageSupportFromName(const QString& name)
 {
-    const int i = indexIgnoringCase(LanguageNames, name);
+    const qsizetype i = IndexOfName(LanguageNames, name);
     return i < 0 ? English : TLanguageSupport(i);
 }
 

@@ -5,6 +5,7 @@
 #include "project/uErrors.h"
 #include "project/uFormat.h"
 #include "project/uIniObject.h"
+#include "project/uNameCompare.h"
 #include "project/uPadDriver.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
@@ -252,11 +253,11 @@ void TDataModule::GetModels(QStringList& ss, int ASeries, const QString& AKeepMo
     QStringList candidates = IniListLines(*FSystemIni, QStringLiteral("Drivers"));
     const QStringList discontinued = IniListLines(*FSystemIni, QStringLiteral("Drivers2"));
     for (const QString& model : discontinued)
-        if (FShowDiscontinuedModels || QString::compare(model, AKeepModel, Qt::CaseInsensitive) == 0)
+        if (FShowDiscontinuedModels || SameName(model, AKeepModel))
             candidates << model;
     ss.clear();
     for (const QString& model : std::as_const(candidates))
-        if (model.startsWith(prefix, Qt::CaseInsensitive) && !ss.contains(model, Qt::CaseInsensitive))
+        if (NameStartsWith(model, prefix) && !ContainsName(ss, model))
             ss << model;
 }
 
@@ -276,8 +277,7 @@ void TDataModule::GetDeviceSeriesList(QStringList& ss, const QString& sProtocol)
         return;
     const QStringList series = IniListLines(*catalogue, QStringLiteral("Category"));
     for (const QString& s : series)
-        if (QString::compare(catalogue->ReadString(s, QStringLiteral("Protocol"), QString()), sProtocol,
-                             Qt::CaseInsensitive) == 0)
+        if (SameName(catalogue->ReadString(s, QStringLiteral("Protocol"), QString()), sProtocol))
             ss << s;
 }
 

@@ -4,12 +4,14 @@
 
 #include "project/uErrors.h"
 #include "project/uItemTreeView.h"
+#include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 void TDataModule::InitProject(IItemTreeView* ATreeView)
 {
@@ -77,7 +79,7 @@ QString TDataModule::HMIName() const
         return QString();
     for (const auto& item : FProject->FileItems()->Items()) {
         const QString& name = static_cast<const TFileItem*>(item.get())->FileName();
-        if (QFileInfo(name).suffix().compare(QLatin1String("hwd"), Qt::CaseInsensitive) == 0)
+        if (HasExtension(name, ".hwd"))
             return name;
     }
     return QString();
@@ -95,7 +97,7 @@ QString TDataModule::LadderName() const
 bool TDataModule::AddProjectFile(const QString& fname)
 {
     isSaved = false;
-    if (FProjectFiles.contains(fname, Qt::CaseInsensitive))
+    if (std::any_of(FProjectFiles.begin(), FProjectFiles.end(), [&](const QString& f) { return SamePath(f, fname); }))
         return false;
     FProjectFiles << fname;
     return true;
@@ -105,7 +107,7 @@ bool TDataModule::RemoveProjectFile(const QString& fname)
 {
     isSaved = false;
     for (qsizetype i = 0; i < FProjectFiles.size(); ++i)
-        if (FProjectFiles[i].compare(fname, Qt::CaseInsensitive) == 0) {
+        if (SamePath(FProjectFiles[i], fname)) {
             FProjectFiles.removeAt(i);
             return true;
         }

@@ -7,6 +7,7 @@
 #include "project/uIOItem.h"
 #include "project/uIniObject.h"
 #include "project/uItemTreeView.h"
+#include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
 #include "project/uWriter.h"
@@ -17,20 +18,13 @@ namespace {
 const QStringList UserDefinedSeries = {QStringLiteral("User_Define(MTCPM)"), QStringLiteral("User_Define(MRTUM)"),
                                        QStringLiteral("User_Define(MASCM)")};
 
-bool SameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
-
-bool IsOneOf(const QString& s, const QStringList& names)
-{
-    return names.contains(s, Qt::CaseInsensitive);
-}
-
 // Registers whose polling switches and triggers are constants by default.
 bool IsSwitchRegister(const QString& AShortName)
 {
     static const QStringList names = {QStringLiteral("ENABLE_DO"), QStringLiteral("ENABLE_AI"),
                                       QStringLiteral("ENABLE_AO"), QStringLiteral("R_ACTION"),
                                       QStringLiteral("W_ACTION"), QStringLiteral("ENABLE_DEVICE")};
-    return AShortName.contains(QLatin1String("ENABLE_DI")) || IsOneOf(AShortName, names);
+    return AShortName.contains(QLatin1String("ENABLE_DI")) || ContainsName(names, AShortName);
 }
 
 QString LegacySeries(const QString& series)
@@ -106,7 +100,7 @@ void CompleteControlTags(THMIDeviceItem& device)
 void MakeErrorRegisterVariable(THMIDeviceItem& device)
 {
     ForeachTag(device.IOItems(), [](TIOItem* t) {
-        if (t->ShortName.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0)
+        if (SameName(t->ShortName, QLatin1String("ERROR")))
             t->ConstDefine = 0;
     });
 }
@@ -125,7 +119,7 @@ void MigrateLegacyTypeCode(THMIDeviceItem& device, const QString& registerName, 
 {
     TIOCollection* tags = device.IOItems();
     const auto isLegacy = [&registerName](const TIOItem* t) {
-        return t->IOType == ioVirtual && SameText(t->ShortName, registerName);
+        return t->IOType == ioVirtual && SameName(t->ShortName, registerName);
     };
     const TIOItem* legacy = FindTag(tags, isLegacy);
     if (!legacy)
@@ -168,7 +162,7 @@ TDeviceCollection* ProjectDevices()
 void RenameDeviceTags(THMIDeviceItem& device, const QString& O, const QString& N)
 {
     ForeachTag(device.IOItems(), [&](TIOItem* t) {
-        if (!t->IOName.startsWith(O, Qt::CaseInsensitive))
+        if (!NameStartsWith(t->IOName, O))
             return;
         const QString oldName = t->IOName;
         t->IOName.replace(O, N, Qt::CaseSensitive);
@@ -281,6 +275,8 @@ TIOItem* THMIDeviceItem::InsertIO2(int ndx, std::unique_ptr<TIOItem> io)
 
 void THMIDeviceItem::UpdateIO_NoName(int ndx, const TIOItem& io) { FIOItems->UpdateIO_NoName(ndx, io); }
 
+bool THMIDeviceItem::IsQGXGateway() const { return FDeviceSeries == QLatin1String("QGX_series"); }
+
 QString THMIDeviceItem::Name_C() const
 {
     QString s = FDeviceName;
@@ -308,7 +304,7 @@ int THMIDeviceItem::IniReadInt(const QString& sName) const
 
 bool THMIDeviceItem::IoIsConstant(const QString& sIOName) const
 {
-    const TIOItem* t = FindTag(FIOItems.get(), [&sIOName](const TIOItem* x) { return SameText(x->ShortName, sIOName); });
+    const TIOItem* t = FindTag(FIOItems.get(), [&sIOName](const TIOItem* x) { return SameName(x->ShortName, sIOName); });
     return t && t->ConstDefine == 1;
 }
 
@@ -333,7 +329,7 @@ void TDeviceCollection::WriteData(THMIWriter& AWriter) const
 THMIDeviceItem* TDeviceCollection::FindDevice(const QString& sName) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (SameText(Device(i)->DeviceName(), sName))
+        if (SameName(Device(i)->DeviceName(), sName))
             return Device(i);
     return nullptr;
 }
@@ -350,7 +346,7 @@ bool IoIsConstant(const QString& ADeviceName, const QString& AShortName)
 qint32 DefaultConstDefine(const QString& AShortName)
 {
     static const QStringList typeCodes = {QStringLiteral("TYPECODE_AI"), QStringLiteral("TYPECODE_AO")};
-    if (IsSwitchRegister(AShortName) || IsOneOf(AShortName, typeCodes))
+    if (IsSwitchRegister(AShortName) || ContainsName(typeCodes, AShortName))
         return 1;
     if (AShortName.contains(QLatin1String("TYPECODE_A")))
         return AShortName.startsWith(QLatin1String("SET_")) ? 1 : 0;
@@ -365,7 +361,7 @@ bool CheckNewDeviceName(const THMIDeviceItem* ADevice)
     const QString name = ADevice ? ADevice->DeviceName() : QString();
     bool valid = !name.trimmed().isEmpty();
     for (int i = 0; valid && devices && i < devices->Count(); ++i)
-        valid = devices->Device(i) == ADevice || !SameText(devices->Device(i)->DeviceName(), name);
+        valid = devices->Device(i) == ADevice || !SameName(devices->Device(i)->DeviceName(), name);
     if (!valid)
         Tdm().Dialogs().warning(LangStr(QStringLiteral("Misc.MsgInvalidDeviceName")));
     return valid;
@@ -373,7 +369,7 @@ bool CheckNewDeviceName(const THMIDeviceItem* ADevice)
 
 bool RenameDevice(THMIDeviceItem* ADevice, const QString& ANewName)
 {
-    if (!ADevice || SameText(ADevice->DeviceName(), ANewName))
+    if (!ADevice || SameName(ADevice->DeviceName(), ANewName))
         return false;
     if (!IsIdentifier(ANewName)) {
         Tdm().Dialogs().warning(LangStr(QStringLiteral("Misc.MsgInvalidDeviceName")));

@@ -40,6 +40,10 @@ public:
     // refuses one that is no C identifier or that another device shares.
     QString Name_C() const;
     QString IOPrefix() const { return Name_C(); }
+    // A gateway of the series "QGX_series", spelled in the catalogue's exact
+    // letter case as the device dialog stores it; the generated code gives
+    // such a device a handle and a control block.
+    bool IsQGXGateway() const;
     QString GetProtocolStr();
     QString IniReadStr(const QString& sName) const;
     int IniReadInt(const QString& sName) const;

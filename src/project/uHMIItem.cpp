@@ -2,12 +2,12 @@
 
 #include "project/uDM.h"
 #include "project/uItemTreeView.h"
+#include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
 #include "project/uWriter.h"
 #include "project/uXML.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -190,11 +190,10 @@ void TFileItem::DblClick(void*)
     if (!TdmExists())
         return;
     Tdm().CDProjectDir();
-    const QString ext = QFileInfo(FFileName).suffix().toLower();
     const QString path = projectDir() + FFileName;
-    if (ext == QLatin1String("hwd"))
+    if (HasExtension(FFileName, ".hwd"))
         Tdm().Dialogs().openFrameEditor(path);
-    else if (ext == QLatin1String("c") || ext == QLatin1String("h"))
+    else if (HasExtension(FFileName, ".c") || HasExtension(FFileName, ".h"))
         Tdm().Dialogs().openCodeEditor(path, 1);
 }
 
@@ -224,7 +223,7 @@ void TFileCollection::Refresh()
 bool TFileCollection::FileExists(const QString& fname) const
 {
     return std::any_of(FList.begin(), FList.end(), [&](const auto& c) {
-        return QString::compare(static_cast<const TFileItem*>(c.get())->FileName(), fname, Qt::CaseInsensitive) == 0;
+        return SamePath(static_cast<const TFileItem*>(c.get())->FileName(), fname);
     });
 }
 
@@ -269,7 +268,7 @@ void TProgramCollection::Refresh() { rebuildChildNodes(); }
 bool TProgramCollection::FileExists(const QString& fname) const
 {
     return std::any_of(FList.begin(), FList.end(), [&](const auto& c) {
-        return QString::compare(static_cast<const TProgramItem*>(c.get())->LadderName, fname, Qt::CaseInsensitive) == 0;
+        return SamePath(static_cast<const TProgramItem*>(c.get())->LadderName, fname);
     });
 }
 

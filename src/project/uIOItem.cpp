@@ -9,6 +9,7 @@
 #include "project/uDevice.h"
 #include "project/uFormat.h"
 #include "project/uItemTreeView.h"
+#include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
 #include "project/uWriter.h"
@@ -238,7 +239,7 @@ bool TIOItem::CheckValid()
         project->GetVarList(vars);
     const QString trimmed = IOName.trimmed();
     const bool taken = std::any_of(vars.begin(), vars.end(), [this](const auto& v) {
-        return v.second != this && QString::compare(v.first, IOName, Qt::CaseInsensitive) == 0;
+        return v.second != this && SameName(v.first, IOName);
     });
     if (!trimmed.isEmpty() && !taken)
         return true;
@@ -290,7 +291,7 @@ bool CheckTagIdentifier(const QString& AName)
 void PropagateTagRename(const QString& AOldName, const QString& ANewName)
 {
     if (AOldName.isEmpty() || ANewName.isEmpty()
-        || QString::compare(AOldName, ANewName, Qt::CaseInsensitive) == 0)
+        || SameName(AOldName, ANewName))
         return;
     if (TProject* project = Tdm().Project())
         project->ChangeVarNameInLadders(AOldName, ANewName);

@@ -1,6 +1,7 @@
 #include "project/uIniObject.h"
 
 #include "project/uErrors.h"
+#include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 
 #include <QDateTime>
@@ -180,7 +181,7 @@ public:
                 return Added;
             }
             // The tag spares looking at the lines of other names.
-            if (slot.tag == tag && nameOf(slot.entry).compare(name, Qt::CaseInsensitive) == 0)
+            if (slot.tag == tag && SameName(nameOf(slot.entry), name))
                 return slot.entry;
         }
     }
@@ -316,7 +317,7 @@ struct TIniDoc {
         // Backwards, so that the first occurrence of a name wins.
         for (int i = int(lines.size()) - 1; i >= 0; --i)
             if (kind(i) == TLineKind::Section && !name(i).isEmpty())
-                sections.insert(name(i).toString().toCaseFolded(), i);
+                sections.insert(NameKey(name(i).toString()), i);
     }
 
     // The file's bytes: every line with its line end, UTF-8.
@@ -335,7 +336,7 @@ struct TIniDoc {
         return out;
     }
 
-    int findSection(const QString& name) const { return sections.value(name.toCaseFolded(), -1); }
+    int findSection(const QString& name) const { return sections.value(NameKey(name), -1); }
 
     int sectionEnd(int header) const
     {
@@ -349,7 +350,7 @@ struct TIniDoc {
     {
         const int end = sectionEnd(header);
         for (int i = header + 1; i < end; ++i)
-            if (kind(i) == TLineKind::Key && name(i).compare(key, Qt::CaseInsensitive) == 0)
+            if (kind(i) == TLineKind::Key && SameName(name(i), key))
                 return i;
         return -1;
     }
@@ -437,7 +438,7 @@ struct TIniDoc {
         bool inside = false;
         return removeWhere([&](int i) {
             if (kind(i) == TLineKind::Section)
-                inside = name.compare(this->name(i), Qt::CaseInsensitive) == 0;
+                inside = SameName(name, this->name(i));
             return inside;
         });
     }
@@ -447,7 +448,7 @@ struct TIniDoc {
     {
         const int end = sectionEnd(header);
         return removeWhere([&](int i) {
-            return i > header && i < end && kind(i) == TLineKind::Key && name(i).compare(key, Qt::CaseInsensitive) == 0;
+            return i > header && i < end && kind(i) == TLineKind::Key && SameName(name(i), key);
         });
     }
 
@@ -625,7 +626,7 @@ QStringList TIniObject::ReadSection(const QString& section) const
         if (FData->kind(i) != TLineKind::Key || FData->name(i).isEmpty())
             continue;
         const QString name = FData->name(i).toString();
-        const QString folded = name.toCaseFolded();
+        const QString folded = NameKey(name);
         if (!seen.contains(folded)) {
             seen.insert(folded);
             keys << name;

@@ -1,5 +1,7 @@
 #include "project/uItemTreeView.h"
 
+#include "project/uNameCompare.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,7 +10,7 @@ TMemoryTreeNode* mem(TTreeNode* n) { return static_cast<TMemoryTreeNode*>(n); }
 void sortNodes(std::vector<std::unique_ptr<TMemoryTreeNode>>& nodes, bool recursive)
 {
     std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a->text, b->text, Qt::CaseInsensitive) < 0;
+        return CompareNames(a->text, b->text) < 0;
     });
     if (recursive)
         for (auto& n : nodes)

@@ -3,6 +3,7 @@
 #include "project/uDM.h"
 #include "project/uFormat.h"
 #include "project/uIniObject.h"
+#include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 
@@ -25,7 +26,7 @@ QStringList systemLines(const QString& section) { return IniListLines(systemIni(
 
 bool listedIgnoringCase(const QString& section, const QString& name)
 {
-    return systemLines(section).contains(name, Qt::CaseInsensitive);
+    return ContainsName(systemLines(section), name);
 }
 
 QSet<THMIOrient> orientationsOf(const QString& display)

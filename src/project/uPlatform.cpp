@@ -2,6 +2,7 @@
 
 #include "project/uAtomicFile.h"
 #include "project/uErrors.h"
+#include "project/uNameCompare.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ QString findEntryIgnoringCase(const QString& dir, const QString& name)
 {
     const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
-        if (QString::compare(e, name, Qt::CaseInsensitive) == 0)
+        if (SamePath(e, name))
             return e;
     return QString();
 }
@@ -343,7 +344,5 @@ bool CopyTree(const QString& from, const QString& to)
         ok = CopyTree(from + QLatin1Char('/') + e, to + QLatin1Char('/') + e) && ok;
     return ok;
 }
-
-bool SameFileName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 } // namespace Platform

@@ -63,7 +63,4 @@ qint64 PhysicalMemoryMB();
 // false when anything could not be copied.
 bool CopyTree(const QString& from, const QString& to);
 
-// Case-insensitive comparison of file names.
-bool SameFileName(const QString& a, const QString& b);
-
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include "project/uIOItem.h"
 #include "project/uIniObject.h"
 #include "project/uItemTreeView.h"
+#include "project/uNameCompare.h"
 #include "project/uPadDriver.h"
 #include "project/uPlatform.h"
 #include "project/uProjectConfig.h"
@@ -212,7 +213,7 @@ void TProject::GetHandleList(TItemList& ss)
         ss.emplace_back(static_cast<THMIConnectionItem*>(c.get())->Name(), c.get());
     for (const auto& d : FDeviceItems->Items()) {
         auto* device = static_cast<THMIDeviceItem*>(d.get());
-        if (device->DeviceSeries() == QLatin1String("QGX_series"))
+        if (device->IsQGXGateway())
             ss.emplace_back(Fmt(QStringLiteral("%s_handle"), device->Name_C()), device);
     }
 }
@@ -246,7 +247,7 @@ TDownloadInterface TProject::CurrentDownloadInterface() const
 // Rewrites exact VarName="old" attributes of every ladder program.
 void TProject::ChangeVarNameInLadders(const QString& AOldName, const QString& ANewName)
 {
-    if (AOldName.isEmpty() || ANewName.isEmpty() || QString::compare(AOldName, ANewName, Qt::CaseInsensitive) == 0)
+    if (AOldName.isEmpty() || ANewName.isEmpty() || SameName(AOldName, ANewName))
         return;
     const QString from = QStringLiteral("VarName=\"") + AOldName + QLatin1Char('"');
     const QString to = QStringLiteral("VarName=\"") + ANewName + QLatin1Char('"');

@@ -2,6 +2,7 @@
 
 #include "project/uDM.h"
 #include "project/uIniObject.h"
+#include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "project/uWriter.h"
 #include "project/uXML.h"
@@ -16,9 +17,9 @@ QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLi
 std::optional<bool> ParseBool(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+    if (SameName(t, QLatin1String("True")))
         return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+    if (SameName(t, QLatin1String("False")))
         return false;
     if (const std::optional<double> v = ParseDecimal(t))
         return *v != 0;

@@ -1,5 +1,6 @@
 #include "project/uXML.h"
 
+#include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 
 #include <QHash>
@@ -449,7 +450,7 @@ bool TXMLNode::hasAttr(const QString& name) const { return findAttr(name) >= 0; 
 
 bool TXMLNode::is(const QString& name) const
 {
-    return Ok() && QString::compare(tagName(), name, Qt::CaseInsensitive) == 0;
+    return Ok() && SameName(tagName(), name);
 }
 
 int AttrInt(const TXMLNode& node, const QString& name, int def)

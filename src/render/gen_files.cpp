@@ -3,6 +3,7 @@
 #include "project/uDM.h"
 #include "project/uFStrings.h"
 #include "project/uIniObject.h"
+#include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
 
@@ -37,7 +38,7 @@ void rewriteZapwrap(QStringList& lines)
 void copyResFile(const QString& AFileName)
 {
     QStringList lines = TextLines(ReadProfileTemplate(AFileName));
-    if (AFileName.toLower() == QLatin1String("makefile"))
+    if (SamePath(AFileName, u"makefile"))
         lines = makefileHead() + lines;
     rewriteZapwrap(lines);
     TFStrings out;

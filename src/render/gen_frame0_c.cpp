@@ -9,6 +9,7 @@
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexTimer.h"
+#include "project/uNameCompare.h"
 #include "project/uPadDriver.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
@@ -27,13 +28,11 @@ struct RModbusSlaveDevice {
     int sAioCh = 0;
 };
 
-bool sameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 bool modelHasTCPIP()
 {
     const QStringList interfaces = Tdm().PadDriver()->GetInterfaces().split(QLatin1Char(','));
     return std::any_of(interfaces.begin(), interfaces.end(),
-                       [](const QString& s) { return sameText(s.trimmed(), "TCPIP"); });
+                       [](const QString& s) { return SameName(s.trimmed(), QLatin1String("TCPIP")); });
 }
 
 // The parity letter of a serial line ("N" for a value outside the list).
@@ -123,7 +122,7 @@ private:
         const THMIDeviceItem* d = deviceByCName(name);
         return d ? d->NetID : fallback;
     }
-    static bool isQGX(const THMIDeviceItem& d) { return sameText(d.DeviceSeries(), "QGX_series"); }
+    static bool isQGX(const THMIDeviceItem& d) { return d.IsQGXGateway(); }
     static bool isTCPSlave(const THMIDeviceItem& d) { return d.DeviceSeries() == QLatin1String("Profiles(MTCPS)"); }
 
     // ---- declarations -----------------------------------------------------------
@@ -186,7 +185,8 @@ private:
             THMIDeviceItem* d = FDevices.Device(i);
             for (int role = 0; role < 3; ++role) {
                 const bool firstOnly = role == 2;
-                if (!sameText(d->GetProtocolStr(), protocols[role]) || (firstOnly && FSlaves[role].sDevice))
+                if (!SameName(d->GetProtocolStr(), QLatin1String(protocols[role]))
+                    || (firstOnly && FSlaves[role].sDevice))
                     continue;
                 FSlaves[role].sDevice = d;
                 FSlaves[role].sDioCh = d->IniReadInt(QStringLiteral("CH_DIO"));

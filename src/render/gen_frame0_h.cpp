@@ -4,6 +4,7 @@
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "project/uHMIItem.h"
+#include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
 
@@ -18,7 +19,7 @@ void writeIncludes(TFStrings& h, const TProject& AProject)
     for (int i = 0; files && i < files->Count(); ++i) {
         const auto* file = static_cast<const TFileItem*>(files->getItems(i));
         const QString name = QFileInfo(file->FileName()).fileName();
-        if (name.endsWith(QLatin1String(".h"), Qt::CaseInsensitive))
+        if (HasExtension(name, ".h"))
             h.Writeln(QStringLiteral("#include \"%s\""), name);
     }
 }

@@ -4,6 +4,7 @@
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
 #include "document/uFlexScheme.h"
+#include "project/uNameCompare.h"
 #include "project/uNameRules.h"
 #include "project/uPadDriver.h"
 #include "project/uProject.h"
@@ -22,16 +23,11 @@ void addFrames(TFStrings& mk, const TFlexPanel& ADocument)
         mk.Add(Prerequisite, objectOf(FrameSourceFileName(frame->Name())));
 }
 
-bool hasExtension(const QString& AName, const char* AExtension)
-{
-    return AName.endsWith(QLatin1String(AExtension), Qt::CaseInsensitive);
-}
-
 void addUserSources(TFStrings& mk, const TProject& project)
 {
     for (const auto& item : project.FileItems()->Items()) {
         const QString& name = static_cast<const TFileItem*>(item.get())->FileName();
-        if (hasExtension(name, ".c"))
+        if (HasExtension(name, ".c"))
             mk.Add(Prerequisite, objectOf(name));
     }
 }
@@ -77,7 +73,7 @@ void CheckFramesMk()
     const TProject& project = *Tdm().Project();
     for (const auto& item : project.FileItems()->Items()) {
         const QString& name = static_cast<const TFileItem*>(item.get())->FileName();
-        if (!hasExtension(name, ".c") && !hasExtension(name, ".h"))
+        if (!HasExtension(name, ".c") && !HasExtension(name, ".h"))
             continue;
         if (const QString fault = MakeNameFault(name); !fault.isEmpty())
             throw Exception(QStringLiteral("The file \"%1\" cannot be rendered: its name %2 (make reads it).").arg(name, fault));

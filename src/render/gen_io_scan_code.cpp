@@ -3,6 +3,7 @@
 #include "project/uDevice.h"
 #include "project/uFormat.h"
 #include "project/uIOItem.h"
+#include "project/uNameCompare.h"
 
 #include <QStringList>
 
@@ -347,7 +348,7 @@ private:
 TScanKind ScanKindOf(const QString& ADeviceSeries)
 {
     const auto is = [&ADeviceSeries](const char* name) {
-        return ADeviceSeries.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        return SameName(ADeviceSeries, QLatin1String(name));
     };
     if (is("ModbusTCP") || is("User_Define(MTCPM)"))
         return TScanKind::ModbusTCP;

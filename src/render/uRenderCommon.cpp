@@ -6,6 +6,7 @@
 #include "document/uFlexScheme.h"
 #include "project/uHMIItem.h"
 #include "project/uIniObject.h"
+#include "project/uNameCompare.h"
 #include "project/uNameRules.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
@@ -85,7 +86,7 @@ QString FrameDocumentName(const TProject& AProject)
 {
     for (const auto& item : AProject.FileItems()->Items()) {
         const QString name = namePart(static_cast<const TFileItem*>(item.get())->FileName());
-        if (name.endsWith(QLatin1String(".hwd"), Qt::CaseInsensitive))
+        if (HasExtension(name, ".hwd"))
             return name;
     }
     return QString();

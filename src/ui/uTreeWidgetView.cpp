@@ -1,5 +1,7 @@
 #include "ui/uTreeWidgetView.h"
 
+#include "project/uNameCompare.h"
+
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -25,7 +27,7 @@ void sortItem(QTreeWidgetItem* item, bool recursive)
 {
     QList<QTreeWidgetItem*> kids = item->takeChildren();
     std::stable_sort(kids.begin(), kids.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive) < 0;
+        return CompareNames(a->text(0), b->text(0)) < 0;
     });
     item->addChildren(kids);
     if (recursive)
