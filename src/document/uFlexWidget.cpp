@@ -1,7 +1,6 @@
 // The widget base: the property set decided by the frame's program style,
 // the text that follows the name, fixed-size icons, one undo step for a
-// change with consequences, the preview, the registration of the widget
-// classes and the renaming of tags.
+// change with consequences, the preview and the renaming of tags.
 #include "document/uFlexWidget.h"
 
 #include "document/uFlexHistory.h"
