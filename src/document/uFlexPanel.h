@@ -44,7 +44,8 @@ QString ClassNameOfStored(const QString& StoredName);
 // Fills the alias table with the stored names of the document format.
 void RegisterStoredClassNames();
 
-class TFlexPanel {
+// The panel is the source of the history steps of its editing commands.
+class TFlexPanel : public THistorySource {
 public:
     TFlexPanel();
     virtual ~TFlexPanel();
