@@ -195,6 +195,24 @@ QString HistoryControlName(const TFlexControl* Control)
     return Control->Name().isEmpty() ? "<" + Control->ClassName() + ">" : Control->Name();
 }
 
+void RecordDocRect(TFlexControl* Control)
+{
+    Control->Owner()->PanelHistory()->RecordAction(&TDocRectHistoryActionClass, Control);
+}
+
+TPanelStep::TPanelStep(TFlexPanel* Panel, const THistoryActionClass* Class)
+    : FPanel(Panel), FClass(Class), FOpen(Panel->PanelHistory()->BeginPanelGroup(Class) != nullptr)
+{
+    FPanel->BeginSelectionUpdate();
+}
+
+TPanelStep::~TPanelStep()
+{
+    if (FOpen)
+        FPanel->PanelHistory()->EndPanelGroup(FClass);
+    FPanel->EndSelectionUpdate();
+}
+
 // ---------------------------------------------------------- TIdHistoryAction
 
 TIdHistoryAction::TIdHistoryAction(THistory* AOwner, THistoryGroup* AParent, const QString& ACaptionFormat)

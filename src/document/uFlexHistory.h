@@ -52,6 +52,25 @@ void LoadHistoryText(const QByteArray& Text, const std::function<void(TFlexFiler
 // The name of a control in step captions: its name, or "<" + class + ">".
 QString HistoryControlName(const TFlexControl* Control);
 
+// Records the control's document rectangle before a change (one rectangle
+// action per control and step).
+void RecordDocRect(TFlexControl* Control);
+
+// One undo step of a panel command, open while it lives, inside one
+// selection update; a command run inside another one's step joins it.
+class TPanelStep {
+public:
+    TPanelStep(TFlexPanel* Panel, const THistoryActionClass* Class);
+    ~TPanelStep();
+    TPanelStep(const TPanelStep&) = delete;
+    TPanelStep& operator=(const TPanelStep&) = delete;
+
+private:
+    TFlexPanel* FPanel;
+    const THistoryActionClass* FClass;
+    bool FOpen;
+};
+
 // An action on one control (or one of its properties), kept by identifier.
 // A source without identifier is declined.
 class TIdHistoryAction : public THistoryStreamAction {

@@ -12,7 +12,6 @@
 #include "document/uFlexObjectList.h"
 #include "document/uFlexPaintBox.h"
 #include "document/uFlexPanel.h"
-#include "document/uFlexPanelEdit.h"
 #include "document/uFlexRadioButton.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexSliderWidget.h"
