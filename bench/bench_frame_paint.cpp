@@ -2,9 +2,11 @@
 // times as ratios against painting the same number of plain rectangles and
 // against testing the same points against plain rectangles.
 #include "BenchTiming.h"
+#include "document/uFlexEditor.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexRegistration.h"
 #include "document/uFlexScheme.h"
+#include "document/uFlexView.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -61,9 +63,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < kHits; ++i)
         points.emplace_back(random.bounded(800), random.bounded(480));
     int found = 0;
+    TFlexView view(&panel);
+    TFlexEditor editor(&panel, &view);
     const double hit = MedianMs(kRuns, [&] {
         for (const QPoint& pt : points)
-            found += panel.FindControlAtPoint(pt.x(), pt.y()) != nullptr;
+            found += editor.FindControlAtPoint(pt.x(), pt.y()) != nullptr;
     });
     const double hitPlain = MedianMs(kRuns, [&] {
         for (const QPoint& pt : points)

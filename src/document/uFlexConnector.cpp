@@ -79,7 +79,7 @@ void TFlexConnector::CreateProperties()
     TFlexCurve::CreateProperties();
     FLink = std::make_unique<TNotifyLink>(this);
     FLink->OnNotify = [this](TNotifyLink*, TNotifyLink*, const TNotifyLinkInfo& Info) {
-        const auto* prop = static_cast<TCustomProp*>(Info.WParam);
+        const TCustomProp* prop = Info.Prop;
         if (!prop || !isRectName(prop->Name()))
             return;
         if (Info.Code == ncPropBeforeChanged)

@@ -77,7 +77,7 @@ private:
 
 // -------------------------------------------------------------- TFlexControl
 
-class TFlexControl : public TPropOwner {
+class TFlexControl : public TPropOwner, public THistorySource {
 public:
     explicit TFlexControl(TFlexPanel* AOwner);
     ~TFlexControl() override;

@@ -195,6 +195,24 @@ QString HistoryControlName(const TFlexControl* Control)
     return Control->Name().isEmpty() ? "<" + Control->ClassName() + ">" : Control->Name();
 }
 
+void RecordDocRect(TFlexControl* Control)
+{
+    Control->Owner()->PanelHistory()->RecordAction(&TDocRectHistoryActionClass, Control);
+}
+
+TPanelStep::TPanelStep(TFlexPanel* Panel, const THistoryActionClass* Class)
+    : FPanel(Panel), FClass(Class), FOpen(Panel->PanelHistory()->BeginPanelGroup(Class) != nullptr)
+{
+    FPanel->BeginSelectionUpdate();
+}
+
+TPanelStep::~TPanelStep()
+{
+    if (FOpen)
+        FPanel->PanelHistory()->EndPanelGroup(FClass);
+    FPanel->EndSelectionUpdate();
+}
+
 // ---------------------------------------------------------- TIdHistoryAction
 
 TIdHistoryAction::TIdHistoryAction(THistory* AOwner, THistoryGroup* AParent, const QString& ACaptionFormat)
@@ -202,7 +220,7 @@ TIdHistoryAction::TIdHistoryAction(THistory* AOwner, THistoryGroup* AParent, con
 {
 }
 
-bool TIdHistoryAction::BeginState(void* Source, bool DoRecord)
+bool TIdHistoryAction::BeginState(THistorySource* Source, bool DoRecord)
 {
     return SourceId != 0 && THistoryStreamAction::BeginState(Source, DoRecord);
 }
@@ -212,7 +230,7 @@ QString TIdHistoryAction::MakeCaption(const TFlexControl* Control) const
     return FCaptionFormat.arg(HistoryControlName(Control));
 }
 
-void TIdHistoryAction::ProcessSource(QByteArray& Stream, void* Source, bool DoLoad)
+void TIdHistoryAction::ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad)
 {
     (void)Stream;
     (void)Source;
@@ -228,9 +246,9 @@ QString TPropHistoryAction::MakeCaption(const TFlexControl* Control) const
     return "Change " + HistoryControlName(Control) + "." + SourcePropName + " property";
 }
 
-void TPropHistoryAction::ProcessSource(QByteArray& Stream, void* Source, bool DoLoad)
+void TPropHistoryAction::ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad)
 {
-    auto* prop = static_cast<TCustomProp*>(Source);
+    auto* prop = dynamic_cast<TCustomProp*>(Source);
     TPropList* list = prop->Owner();
     if (!DoLoad) {
         Stream = SaveHistoryText([&](TFlexFiler* filer) { list->SaveProperty(filer, prop, QString(), QString(), true); });
@@ -261,9 +279,9 @@ void TDocRectHistoryAction::EndState()
     setDestroyAfterEnd(unpackRect(FUndoStream) == QRect(0, 0, 1, 1));
 }
 
-void TDocRectHistoryAction::ProcessSource(QByteArray& Stream, void* Source, bool DoLoad)
+void TDocRectHistoryAction::ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad)
 {
-    processDocRect(Stream, static_cast<TFlexControl*>(Source), DoLoad);
+    processDocRect(Stream, dynamic_cast<TFlexControl*>(Source), DoLoad);
 }
 
 TPointsHistoryAction::TPointsHistoryAction(THistory* AOwner, THistoryGroup* AParent)
@@ -271,10 +289,10 @@ TPointsHistoryAction::TPointsHistoryAction(THistory* AOwner, THistoryGroup* APar
 {
 }
 
-void TPointsHistoryAction::ProcessSource(QByteArray& Stream, void* Source, bool DoLoad)
+void TPointsHistoryAction::ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad)
 {
     // The rectangle, then (for curves) the points and their types as "PathPoints" data.
-    auto* control = static_cast<TFlexControl*>(Source);
+    auto* control = dynamic_cast<TFlexControl*>(Source);
     auto* curve = dynamic_cast<TFlexCurve*>(control);
     const qsizetype rectSize = 4 * sizeof(qint32);  // as packRect writes it
     if (!DoLoad) {
@@ -296,9 +314,9 @@ TOrderHistoryAction::TOrderHistoryAction(THistory* AOwner, THistoryGroup* AParen
 {
 }
 
-void TOrderHistoryAction::ProcessSource(QByteArray& Stream, void* Source, bool DoLoad)
+void TOrderHistoryAction::ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad)
 {
-    auto* control = static_cast<TFlexControl*>(Source);
+    auto* control = dynamic_cast<TFlexControl*>(Source);
     TFlexPanel* panel = control->Owner();
     if (!DoLoad) {
         TFlexControl* parent = control->Parent();
@@ -327,12 +345,24 @@ TGroupUngroupHistoryAction::TGroupUngroupHistoryAction(THistory* AOwner, THistor
     FCaption = ACaption;
 }
 
-bool TGroupUngroupHistoryAction::BeginState(void* Source, bool DoRecord)
+bool TGroupUngroupHistoryAction::BeginState(THistorySource* Source, bool DoRecord)
 {
     (void)DoRecord;
     FSourcePanel = static_cast<TFlexPanelHistory*>(FOwner)->Panel();
-    FRecord = *static_cast<const TGroupRecord*>(Source);
-    return FRecord.GroupId != 0;
+    const auto* record = dynamic_cast<const TGroupRecord*>(Source);
+    if (record)
+        FRecord = *record;
+    return record && FRecord.GroupId != 0;
+}
+
+void TGroupUngroupHistoryAction::DoUndo(THistorySource* Source)
+{
+    Apply(dynamic_cast<TFlexPanel*>(Source), !GroupsOnRedo());
+}
+
+void TGroupUngroupHistoryAction::DoRedo(THistorySource* Source)
+{
+    Apply(dynamic_cast<TFlexPanel*>(Source), GroupsOnRedo());
 }
 
 void TGroupUngroupHistoryAction::Apply(TFlexPanel* Panel, bool Grouping)
@@ -369,10 +399,10 @@ TFlexPanelHistoryGroup::TFlexPanelHistoryGroup(THistory* AOwner, THistoryGroup* 
     FDestroyIfEmpty = true;
 }
 
-bool TFlexPanelHistoryGroup::BeginState(void* Source, bool DoRecord)
+bool TFlexPanelHistoryGroup::BeginState(THistorySource* Source, bool DoRecord)
 {
     (void)DoRecord;
-    FSourcePanel = static_cast<TFlexPanel*>(Source);
+    FSourcePanel = dynamic_cast<TFlexPanel*>(Source);
     return true;
 }
 
@@ -384,10 +414,10 @@ TCreateDestroyHistoryGroup::TCreateDestroyHistoryGroup(THistory* AOwner, THistor
 {
 }
 
-bool TCreateDestroyHistoryGroup::BeginState(void* Source, bool DoRecord)
+bool TCreateDestroyHistoryGroup::BeginState(THistorySource* Source, bool DoRecord)
 {
     (void)DoRecord;
-    auto* control = static_cast<TFlexControl*>(Source);
+    auto* control = dynamic_cast<TFlexControl*>(Source);
     FSourcePanel = control->Owner();
     FSourceId = control->ID();
     TFlexControl* parent = control->Parent();
@@ -445,11 +475,11 @@ TControlDestroyHistoryGroup::TControlDestroyHistoryGroup(THistory* AOwner, THist
 {
 }
 
-bool TControlDestroyHistoryGroup::BeginState(void* Source, bool DoRecord)
+bool TControlDestroyHistoryGroup::BeginState(THistorySource* Source, bool DoRecord)
 {
     if (!TCreateDestroyHistoryGroup::BeginState(Source, DoRecord))
         return false;
-    auto* control = static_cast<TFlexControl*>(Source);
+    auto* control = dynamic_cast<TFlexControl*>(Source);
     FStream = SaveHistoryText([control](TFlexFiler* filer) { control->SaveToFiler(filer, QString()); });
     return true;
 }
@@ -490,23 +520,23 @@ bool TFlexPanelHistory::Redo()
     return THistory::Redo();
 }
 
-TFlexControl* TFlexPanelHistory::SourceControl(const THistoryActionClass* cls, void* Source) const
+TFlexControl* TFlexPanelHistory::SourceControl(const THistoryActionClass* cls, THistorySource* Source) const
 {
     if (!cls || !Source)
         return nullptr;
     if (cls->inheritsFrom(&TPropHistoryActionClass))
-        return controlOfProp(static_cast<TCustomProp*>(Source));
+        return controlOfProp(dynamic_cast<TCustomProp*>(Source));
     if (cls->inheritsFrom(&TIdHistoryActionClass) || cls->inheritsFrom(&TCreateDestroyHistoryGroupClass))
-        return static_cast<TFlexControl*>(Source);
+        return dynamic_cast<TFlexControl*>(Source);
     return nullptr;
 }
 
-bool TFlexPanelHistory::SourceInfo(const THistoryActionClass* cls, void* Source, quint32& Id, QString& PropName) const
+bool TFlexPanelHistory::SourceInfo(const THistoryActionClass* cls, THistorySource* Source, quint32& Id, QString& PropName) const
 {
     TFlexControl* control = SourceControl(cls, Source);
     Id = control ? control->ID() : 0;
     PropName = cls && cls->inheritsFrom(&TPropHistoryActionClass) && Source
-                   ? static_cast<TCustomProp*>(Source)->Name()
+                   ? dynamic_cast<TCustomProp*>(Source)->Name()
                    : QString();
     return Id != 0;
 }
@@ -539,12 +569,12 @@ void TFlexPanelHistory::RecordSelectedAsNew()
     EndPanelGroup(&TPanelCreateControlsHistoryGroupClass);
 }
 
-void TFlexPanelHistory::DoGetActionSource(THistoryAction* Action, void*& Source)
+void TFlexPanelHistory::DoGetActionSource(THistoryAction* Action, THistorySource*& Source)
 {
     if (auto* id = dynamic_cast<TIdHistoryAction*>(Action)) {
         TFlexControl* control = FPanel->FindControlByID(id->SourceId);
         Source = control && !id->SourcePropName.isEmpty() ? control->Props()->ByName(id->SourcePropName)
-                                                          : static_cast<void*>(control);
+                                                          : static_cast<THistorySource*>(control);
     } else if (auto* cd = dynamic_cast<TCreateDestroyHistoryGroup*>(Action)) {
         Source = FPanel->FindControlByID(cd->SourceId());
     } else {
@@ -553,14 +583,14 @@ void TFlexPanelHistory::DoGetActionSource(THistoryAction* Action, void*& Source)
     THistory::DoGetActionSource(Action, Source);
 }
 
-void TFlexPanelHistory::DoSetActionSource(THistoryAction* Action, void* Source)
+void TFlexPanelHistory::DoSetActionSource(THistoryAction* Action, THistorySource* Source)
 {
     if (auto* id = dynamic_cast<TIdHistoryAction*>(Action))
         SourceInfo(Action->ActionClass(), Source, id->SourceId, id->SourcePropName);
     THistory::DoSetActionSource(Action, Source);
 }
 
-QString TFlexPanelHistory::DoGetActionCaption(THistoryAction* Action, void* Source)
+QString TFlexPanelHistory::DoGetActionCaption(THistoryAction* Action, THistorySource* Source)
 {
     TFlexControl* control = SourceControl(Action->ActionClass(), Source);
     if (auto* id = dynamic_cast<TIdHistoryAction*>(Action))
@@ -570,7 +600,7 @@ QString TFlexPanelHistory::DoGetActionCaption(THistoryAction* Action, void* Sour
     return THistory::DoGetActionCaption(Action, Source);
 }
 
-bool TFlexPanelHistory::DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, void* Source)
+bool TFlexPanelHistory::DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, THistorySource* Source)
 {
     auto* id = dynamic_cast<TIdHistoryAction*>(Existing);
     quint32 sourceId = 0;
@@ -582,7 +612,7 @@ bool TFlexPanelHistory::DoIsSame(THistoryAction* Existing, const THistoryActionC
     return same;
 }
 
-bool TFlexPanelHistory::DoIsRecordable(const THistoryActionClass* cls, void* Source, THistoryGroup* Parent)
+bool TFlexPanelHistory::DoIsRecordable(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent)
 {
     TFlexControl* control = cls->inheritsFrom(&TIdHistoryActionClass) ? SourceControl(cls, Source) : nullptr;
     bool recordable = true;
@@ -590,7 +620,7 @@ bool TFlexPanelHistory::DoIsRecordable(const THistoryActionClass* cls, void* Sou
         recordable = false;
     if (control && cls->inheritsFrom(&TPropHistoryActionClass)) {
         const bool loading = control->IsLoading() || (control->State() & fsLoading);
-        const bool inUpdate = control->IsUpdating() && isRectPropName(static_cast<TCustomProp*>(Source)->Name());
+        const bool inUpdate = control->IsUpdating() && isRectPropName(dynamic_cast<TCustomProp*>(Source)->Name());
         recordable = recordable && !loading && !inUpdate;
     }
     return recordable && THistory::DoIsRecordable(cls, Source, Parent);

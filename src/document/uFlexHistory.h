@@ -52,6 +52,25 @@ void LoadHistoryText(const QByteArray& Text, const std::function<void(TFlexFiler
 // The name of a control in step captions: its name, or "<" + class + ">".
 QString HistoryControlName(const TFlexControl* Control);
 
+// Records the control's document rectangle before a change (one rectangle
+// action per control and step).
+void RecordDocRect(TFlexControl* Control);
+
+// One undo step of a panel command, open while it lives, inside one
+// selection update; a command run inside another one's step joins it.
+class TPanelStep {
+public:
+    TPanelStep(TFlexPanel* Panel, const THistoryActionClass* Class);
+    ~TPanelStep();
+    TPanelStep(const TPanelStep&) = delete;
+    TPanelStep& operator=(const TPanelStep&) = delete;
+
+private:
+    TFlexPanel* FPanel;
+    const THistoryActionClass* FClass;
+    bool FOpen;
+};
+
 // An action on one control (or one of its properties), kept by identifier.
 // A source without identifier is declined.
 class TIdHistoryAction : public THistoryStreamAction {
@@ -62,12 +81,12 @@ public:
     quint32 SourceId = 0;
     QString SourcePropName;  // empty for control-level actions
 
-    bool BeginState(void* Source, bool DoRecord) override;
+    bool BeginState(THistorySource* Source, bool DoRecord) override;
     // The caption for the control (and property) the action records.
     virtual QString MakeCaption(const TFlexControl* Control) const;
 
 protected:
-    void ProcessSource(QByteArray& Stream, void* Source, bool DoLoad) override;
+    void ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad) override;
     QString FCaptionFormat;  // "%1" stands for the control's name
 };
 
@@ -79,7 +98,7 @@ public:
     QString MakeCaption(const TFlexControl* Control) const override;
 
 protected:
-    void ProcessSource(QByteArray& Stream, void* Source, bool DoLoad) override;
+    void ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad) override;
 };
 
 // A control's document rectangle; removed when it recorded the 1 x 1
@@ -91,7 +110,7 @@ public:
     void EndState() override;
 
 protected:
-    void ProcessSource(QByteArray& Stream, void* Source, bool DoLoad) override;
+    void ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad) override;
 };
 
 // Parent, layer and position among the siblings.
@@ -101,7 +120,7 @@ public:
     const THistoryActionClass* ActionClass() const override { return &TOrderHistoryActionClass; }
 
 protected:
-    void ProcessSource(QByteArray& Stream, void* Source, bool DoLoad) override;
+    void ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad) override;
 };
 
 // The points of a control; controls without points keep their rectangle.
@@ -111,13 +130,13 @@ public:
     const THistoryActionClass* ActionClass() const override { return &TPointsHistoryActionClass; }
 
 protected:
-    void ProcessSource(QByteArray& Stream, void* Source, bool DoLoad) override;
+    void ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad) override;
 };
 
 // What a grouping or ungrouping changed: the group (class, identifier, its
 // own properties, its parent and position) and its members (identifiers and
 // their positions in the group's parent while they are not grouped).
-struct TGroupRecord {
+struct TGroupRecord : THistorySource {
     QString GroupClass;
     quint32 GroupId = 0;
     QByteArray GroupProps;
@@ -132,15 +151,15 @@ public:
     TGroupUngroupHistoryAction(THistory* AOwner, THistoryGroup* AParent, const QString& ACaption);
     const THistoryActionClass* ActionClass() const override { return &TGroupUngroupHistoryActionClass; }
     // Source is the TGroupRecord of the grouping or ungrouping.
-    bool BeginState(void* Source, bool DoRecord) override;
+    bool BeginState(THistorySource* Source, bool DoRecord) override;
     const TGroupRecord& Record() const { return FRecord; }
     TFlexPanel* SourcePanel() const { return FSourcePanel; }
 
 protected:
     // Whether redoing the step groups the members (undoing it then ungroups them).
     virtual bool GroupsOnRedo() const = 0;
-    void DoUndo(void* Source) override { Apply(static_cast<TFlexPanel*>(Source), !GroupsOnRedo()); }
-    void DoRedo(void* Source) override { Apply(static_cast<TFlexPanel*>(Source), GroupsOnRedo()); }
+    void DoUndo(THistorySource* Source) override;
+    void DoRedo(THistorySource* Source) override;
     void Apply(TFlexPanel* Panel, bool Grouping);
 
     TFlexPanel* FSourcePanel = nullptr;
@@ -179,7 +198,7 @@ class TCreateDestroyHistoryGroup : public THistoryGroup {
 public:
     TCreateDestroyHistoryGroup(THistory* AOwner, THistoryGroup* AParent, const QString& ACaptionFormat);
     const THistoryActionClass* ActionClass() const override { return &TCreateDestroyHistoryGroupClass; }
-    bool BeginState(void* Source, bool DoRecord) override;
+    bool BeginState(THistorySource* Source, bool DoRecord) override;
     QString MakeCaption(const TFlexControl* Control) const;
 
     quint32 SourceId() const { return FSourceId; }
@@ -213,7 +232,7 @@ class TControlDestroyHistoryGroup : public TCreateDestroyHistoryGroup {
 public:
     TControlDestroyHistoryGroup(THistory* AOwner, THistoryGroup* AParent);
     const THistoryActionClass* ActionClass() const override { return &TControlDestroyHistoryGroupClass; }
-    bool BeginState(void* Source, bool DoRecord) override;
+    bool BeginState(THistorySource* Source, bool DoRecord) override;
     void Undo() override;
     void Redo() override;
 };
@@ -224,7 +243,7 @@ class TFlexPanelHistoryGroup : public THistoryGroup {
 public:
     TFlexPanelHistoryGroup(THistory* AOwner, THistoryGroup* AParent, const THistoryActionClass* AClass);
     const THistoryActionClass* ActionClass() const override { return FClass; }
-    bool BeginState(void* Source, bool DoRecord) override;
+    bool BeginState(THistorySource* Source, bool DoRecord) override;
     TFlexPanel* SourcePanel() const { return FSourcePanel; }
 
 private:
@@ -242,10 +261,10 @@ public:
     bool Redo();
     // The control an action of class cls records for Source (a property's
     // control for property actions), or none.
-    TFlexControl* SourceControl(const THistoryActionClass* cls, void* Source) const;
+    TFlexControl* SourceControl(const THistoryActionClass* cls, THistorySource* Source) const;
     // The identifier and property name that identify Source; false when it
     // has no identifier.
-    bool SourceInfo(const THistoryActionClass* cls, void* Source, quint32& Id, QString& PropName) const;
+    bool SourceInfo(const THistoryActionClass* cls, THistorySource* Source, quint32& Id, QString& PropName) const;
     // Opens a panel group unless a group is being recorded (then the command
     // joins that group and none is returned).
     THistoryGroup* BeginPanelGroup(const THistoryActionClass* GroupClass);
@@ -256,11 +275,11 @@ public:
     void RecordSelectedAsNew();
 
 protected:
-    void DoGetActionSource(THistoryAction* Action, void*& Source) override;
-    void DoSetActionSource(THistoryAction* Action, void* Source) override;
-    QString DoGetActionCaption(THistoryAction* Action, void* Source) override;
-    bool DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, void* Source) override;
-    bool DoIsRecordable(const THistoryActionClass* cls, void* Source, THistoryGroup* Parent) override;
+    void DoGetActionSource(THistoryAction* Action, THistorySource*& Source) override;
+    void DoSetActionSource(THistoryAction* Action, THistorySource* Source) override;
+    QString DoGetActionCaption(THistoryAction* Action, THistorySource* Source) override;
+    bool DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, THistorySource* Source) override;
+    bool DoIsRecordable(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent) override;
 
 private:
     TFlexPanel* FPanel;

@@ -1,5 +1,5 @@
-// The frame document: structure, selection, identifiers, view transform and
-// the document file (opening, saving, clipboard text).
+// The frame document: structure, selection, identifiers, history and the
+// document file (opening, saving, clipboard text).
 #include "document/uFlexPanel.h"
 
 #include "document/uFlexBinary.h"
@@ -8,7 +8,6 @@
 #include "document/uFlexGroup.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexLayer.h"
-#include "document/uFlexPointEdit.h"
 #include "document/uFlexRegistration.h"
 #include "document/uFlexScheme.h"
 #include "project/uErrors.h"
@@ -106,7 +105,6 @@ TFlexPanel::TFlexPanel()
     RegisterFlexControls();
     FPanelHistory = std::make_unique<TFlexPanelHistory>(this);
     FHistory = FPanelHistory.get();
-    FPointEdit = std::make_unique<TFlexPointEdit>(this);
     FSchemes = TFlexControl::Create<TFlexSchemes>(this, nullptr);
     FLayers = TFlexControl::Create<TFlexLayers>(this, nullptr);
     FGrid = TFlexControl::Create<TFlexGrid>(this, nullptr);
@@ -366,79 +364,6 @@ void TFlexPanel::RecordControlOrder(TFlexControl* Control)
 
 // ---- grouping
 
-TFlexGroup* TFlexPanel::Group()
-{
-    if (!PrepareGroupSelection())
-        return nullptr;
-    TFlexControl* parent = FSelList.empty() ? nullptr : FSelList.front()->Parent();
-    if (!parent)
-        return nullptr;
-    TGroupRecord record;
-    record.GroupClass = QStringLiteral("TFlexGroup");
-    record.ParentId = parent->ID();
-    for (int i = 0; i < parent->Count(); ++i) {
-        if (IsSelected(parent->Control(i))) {
-            record.Members.push_back(parent->Control(i)->ID());
-            record.MemberIndexes.push_back(i);
-        }
-    }
-    record.GroupIndex = record.MemberIndexes.back() - int(record.Members.size()) + 1;
-    TFlexControl* group = nullptr;
-    {
-        TNoRecording off(FHistory);
-        group = GroupFrom(record);
-    }
-    if (!group)
-        return nullptr;
-    TGroupRecord done = RecordGroup(group);
-    done.MemberIndexes = record.MemberIndexes;
-    FPanelHistory->RecordAction(&TControlGroupHistoryActionClass, &done);
-    UnselectAll();
-    Select(group);
-    return static_cast<TFlexGroup*>(group);
-}
-
-bool TFlexPanel::Ungroup()
-{
-    std::vector<TFlexControl*> groups;
-    for (TFlexControl* c : FSelList)
-        if (c->IsUngroupable() && c->Parent())
-            groups.push_back(c);
-    if (groups.empty())
-        return false;
-    FPanelHistory->BeginPanelGroup(&TPanelUngroupControlsHistoryGroupClass);
-    UnselectAll();
-    for (TFlexControl* g : groups)
-        UngroupOne(g);
-    FPanelHistory->EndPanelGroup(&TPanelUngroupControlsHistoryGroupClass);
-    return true;
-}
-
-void TFlexPanel::UngroupOne(TFlexControl* Group)
-{
-    const TGroupRecord record = RecordGroup(Group);
-    FPanelHistory->RecordAction(&TControlUngroupHistoryActionClass, const_cast<TGroupRecord*>(&record));
-    TNoRecording off(FHistory);
-    UngroupTo(record);
-    // The former members become the selection.
-    for (quint32 id : record.Members)
-        Select(FindControlByID(id));
-}
-
-TGroupRecord TFlexPanel::RecordGroup(TFlexControl* Group) const
-{
-    TGroupRecord record;
-    record.GroupClass = Group->ClassName();
-    record.GroupId = Group->ID();
-    record.GroupProps = SaveHistoryText([Group](TFlexFiler* filer) { Group->Props()->SaveToFiler(filer, QString(), true); });
-    TFlexControl* parent = Group->Parent();
-    record.ParentId = parent ? parent->ID() : 0;
-    record.GroupIndex = parent ? parent->IndexOf(Group) : -1;
-    for (int i = 0; i < Group->Count(); ++i)
-        record.Members.push_back(Group->Control(i)->ID());
-    return record;
-}
-
 TFlexControl* TFlexPanel::GroupFrom(const TGroupRecord& Record)
 {
     TFlexControl* parent = FindControlByID(Record.ParentId);
@@ -495,8 +420,8 @@ bool TFlexPanel::Select(TFlexControl* Control)
 {
     if (!Control || IsSelected(Control) || !Control->IsSelectable())
         return false;
-    if (FPointEdit->Control() && FPointEdit->Control() != Control)
-        FPointEdit->End();
+    for (IFlexSelectionFollower* follower : FSelectionFollowers)
+        follower->BeforeSelect(Control);
     FSelList.push_back(Control);
     ControlNotify(Control, fnSelect);
     return true;
@@ -504,8 +429,8 @@ bool TFlexPanel::Select(TFlexControl* Control)
 
 void TFlexPanel::Unselect(TFlexControl* Control)
 {
-    if (Control && FPointEdit->Control() == Control)
-        FPointEdit->End();
+    for (IFlexSelectionFollower* follower : FSelectionFollowers)
+        follower->BeforeUnselect(Control);
     auto it = std::find(FSelList.begin(), FSelList.end(), Control);
     if (it == FSelList.end())
         return;
@@ -531,6 +456,16 @@ void TFlexPanel::EndSelectionUpdate()
 {
     if (FSelectionUpdate > 0 && --FSelectionUpdate == 0 && OnEndSelectionUpdate)
         OnEndSelectionUpdate();
+}
+
+void TFlexPanel::AddSelectionFollower(IFlexSelectionFollower* Follower)
+{
+    FSelectionFollowers.push_back(Follower);
+}
+
+void TFlexPanel::RemoveSelectionFollower(IFlexSelectionFollower* Follower)
+{
+    std::erase(FSelectionFollowers, Follower);
 }
 
 // ---- loading
@@ -561,42 +496,6 @@ void TFlexPanel::AbortLoading()
         FRefPropsList.Clear();
 }
 
-// ---- view
-
-int TFlexPanel::AutoZoomScale(int ClientWidth, int ClientHeight) const
-{
-    const qint64 widthPx = std::max<qint64>(1, FDocWidth / 1000);
-    const qint64 heightPx = std::max<qint64>(1, FDocHeight / 1000);
-    const qint64 scale = std::min(qint64(ClientWidth) * 100 / widthPx, qint64(ClientHeight) * 100 / heightPx);
-    return int(std::clamp<qint64>(scale, 1, 50000));
-}
-
-void TFlexPanel::setScale(int Value)
-{
-    Value = qBound(1, Value, 50000);
-    if (Value == FScale)
-        return;
-    FScale = Value;
-    ControlNotify(FSchemes, fnScale);
-}
-
-QPoint TFlexPanel::TransformPoint(qint32 X, qint32 Y) const
-{
-    return QPoint(int(qint64(X) * FScale / 100000 - FOrigin.x()), int(qint64(Y) * FScale / 100000 - FOrigin.y()));
-}
-
-QPoint TFlexPanel::UnTransformPoint(qint32 X, qint32 Y) const
-{
-    return QPoint(int((qint64(X) + FOrigin.x()) * 100000 / FScale), int((qint64(Y) + FOrigin.y()) * 100000 / FScale));
-}
-
-QRect TFlexPanel::TransformRect(const QRect& R) const
-{
-    QPoint topLeft = TransformPoint(R.left(), R.top());
-    QPoint bottomRight = TransformPoint(qint32(qint64(R.left()) + R.width()), qint32(qint64(R.top()) + R.height()));
-    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
-}
-
 // ---- called by controls
 
 void TFlexPanel::ControlNotify(TFlexControl* Control, TFlexNotify Notify)
@@ -621,7 +520,8 @@ void TFlexPanel::UnregisterClone(TFlexClone* Clone) { std::erase(FClones, Clone)
 void TFlexPanel::ForgetControl(TFlexControl* Control)
 {
     std::erase(FSelList, Control);
-    FPointEdit->Forget(Control);
+    for (IFlexSelectionFollower* follower : FSelectionFollowers)
+        follower->ControlGone(Control);
     if (FActiveScheme == Control)
         FActiveScheme = nullptr;
     if (FActiveLayer == Control)

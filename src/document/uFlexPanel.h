@@ -1,13 +1,11 @@
 #pragma once
 // The document of one frame file: the tree of frames and their controls, the
-// layers, the grid, the selection, identifiers, the view transform and the
-// document file. No widget: the frame editor window shows and edits it.
+// layers, the grid, the selection, identifiers, the history and the document
+// file. No widget and no view: an editor window shows it through a TFlexView
+// and edits it through a TFlexEditor.
 #include "document/uFlexControl.h"
-#include "document/uFlexPanelEdit.h"
 #include "document/uIdPool.h"
 
-#include <QPoint>
-#include <QRect>
 #include <QStringList>
 #include <memory>
 #include <unordered_map>
@@ -17,9 +15,7 @@ class QIODevice;
 class TFlexLayers;
 class TFlexSchemes;
 class TFlexGrid;
-class TFlexGroup;
 class TFlexPanelHistory;
-class TFlexPointEdit;
 struct TFlexFilePos;
 struct TGroupRecord;
 
@@ -44,7 +40,21 @@ QString ClassNameOfStored(const QString& StoredName);
 // Fills the alias table with the stored names of the document format.
 void RegisterStoredClassNames();
 
-class TFlexPanel {
+// Editing state that follows the selection of a document (point editing of
+// one control): told before a control is selected or unselected, and when a
+// control goes away.
+class IFlexSelectionFollower {
+public:
+    virtual void BeforeSelect(TFlexControl* Control) = 0;
+    virtual void BeforeUnselect(TFlexControl* Control) = 0;
+    virtual void ControlGone(const TFlexControl* Control) = 0;
+
+protected:
+    ~IFlexSelectionFollower() = default;
+};
+
+// The panel is the source of the history steps of its editing commands.
+class TFlexPanel : public THistorySource {
 public:
     TFlexPanel();
     virtual ~TFlexPanel();
@@ -97,15 +107,23 @@ public:
     // The controls of a frame by layer in layer order, within a layer in child order.
     std::vector<TFlexControl*> PaintOrder(TFlexControl* Scheme) const;
 
-    // ---- selection
+    // ---- selection: the clipboard text and the library take the selected
+    // controls, pasted controls become the selection, and controls leave it
+    // when they go, when they or their layer stop being selectable.
     bool IsSelected(const TFlexControl* Control) const;
     bool Select(TFlexControl* Control);
     void Unselect(TFlexControl* Control);
     void UnselectAll();
     int SelectedCount() const { return int(FSelList.size()); }
     TFlexControl* Selected(int Index) const { return FSelList.at(size_t(Index)); }
+    // The selected controls in selection order (a copy that changes of the
+    // selection leave alone).
+    std::vector<TFlexControl*> SelectedControls() const { return FSelList; }
     void BeginSelectionUpdate();
     void EndSelectionUpdate();
+    // Followers are told of selection changes until they are removed.
+    void AddSelectionFollower(IFlexSelectionFollower* Follower);
+    void RemoveSelectionFollower(IFlexSelectionFollower* Follower);
 
     // ---- loading
     bool IsLoading() const { return FIsLoading > 0; }
@@ -117,19 +135,6 @@ public:
     // deferred references unresolved.
     void AbortLoading();
     TPropRefList* RefPropsList() { return &FRefPropsList; }
-
-    // ---- view
-    int Scale() const { return FScale; }
-    void setScale(int Value);
-    // With AutoZoom the view fits the document into the client area: the
-    // smaller of the two zoom percentages (within the scale limits).
-    bool AutoZoom = false;
-    int AutoZoomScale(int ClientWidth, int ClientHeight) const;
-    QPoint ScrollOrigin() const { return FOrigin; }
-    void setScrollOrigin(const QPoint& Value) { FOrigin = Value; }
-    QPoint TransformPoint(qint32 X, qint32 Y) const;
-    QPoint UnTransformPoint(qint32 X, qint32 Y) const;
-    QRect TransformRect(const QRect& R) const;
 
     // ---- files
     // Atomic: a failed save leaves the old file. Throws EFileError.
@@ -172,61 +177,13 @@ public:
     virtual void RecordControlDestroy(TFlexControl* Control);
     virtual void RecordControlOrder(TFlexControl* Control);
 
-    // ---- grouping ("Group controls", "Ungroup control(s)")
-    // Groups the selected controls that share the first one's parent; the
-    // group takes the place of the topmost member and becomes the selection.
-    TFlexGroup* Group();
-    // Ungroups every selected group; false when none was selected.
-    bool Ungroup();
+    // ---- grouping ("Group controls", "Ungroup control(s)" of TFlexEditor)
     // The model steps that grouping, ungrouping and their undo share: a
     // group made from a record (its class, identifier, properties, parent,
     // position and members), and a group dissolved into its parent with the
     // members at their recorded positions (or at the group's place).
     TFlexControl* GroupFrom(const TGroupRecord& Record);
     void UngroupTo(const TGroupRecord& Record);
-
-    // ---- editing (each command is one undo step)
-    bool SelectAsFilled = false;
-    bool SelectPartialOverlapped = false;
-    // The view's client area in screen pixels (zooming and panning).
-    QSize ClientSize{640, 480};
-    // The union of the selected controls' document rectangles.
-    QRect SelRect() const;
-    // The topmost selectable child of the active frame under a screen point.
-    TFlexControl* FindControlAtPoint(int X, int Y) const;
-    void SelectNext();
-    void SelectPrev();
-    // The selection's frame children whose document rectangle lies in Rect
-    // (or overlaps it with SelectPartialOverlapped) toggle their selection.
-    void SelectInRect(const QRect& Rect);
-    void MoveSelected(qint32 ShiftX, qint32 ShiftY);
-    void ResizeSelected(qint32 DeltaX, qint32 DeltaY, bool ProportionalToMax, bool UseDefaultSnap,
-                        TResizeCursor ResizeCursor, bool UseGrid = true, bool Proportional = false);
-    // The displacement of Rect corrected by the grid (unchanged without snapping).
-    QPoint DoSnapToGrid(const QRect& Rect, const QPoint& Delta, TResizeCursor Cursor = rcrNone,
-                        bool UseDefaultSnap = true) const;
-    void AlignSelected(TFlexAlign Align);
-    void ToFront();
-    void ToBack();
-    void ForwardOne();
-    void BackOne();
-    TFlexControl* CloneSelected(qint32 ShiftX, qint32 ShiftY);
-    void Duplicate(qint32 ShiftX, qint32 ShiftY);
-    void Rotate(int ADegree, bool AMirror);
-    void Translate(const TTranslateInfo& Info);
-    void DeleteSelected();
-    // Sets the scale and centres ZoomRect (document units; without it the
-    // document point at the centre of the window) in the window.
-    void Zoom(int AScale, const QRect* ZoomRect = nullptr);
-    // Scrolls by a mouse displacement on the axes the view can scroll.
-    void Pan(const QPoint& Displacement);
-
-    // ---- point editing of one curve or connector at a time; selecting
-    // another control, or unselecting or deleting this one, ends it.
-    TFlexPointEdit* PointEdit() const { return FPointEdit.get(); }
-    // Starts point editing of a curve or connector (it becomes the selection
-    // alone); false for other controls.
-    bool EditPoints(TFlexControl* Control);
 
     // ---- events
     std::function<void(TFlexControl* Control, TFlexNotify Notify)> OnNotify;
@@ -273,13 +230,6 @@ private:
     bool PlaceLoaded(TFlexControl* Control, TFlexControl* AParent, bool WithoutParent);
     void AdoptPasted(TFlexControl* Control);
     void ForgetControl(TFlexControl* Control);
-    TGroupRecord RecordGroup(TFlexControl* Group) const;
-    // Narrows the selection to what can be grouped; false when that is not
-    // at least two controls of one parent and one writable layer.
-    bool PrepareGroupSelection();
-    void ResizeFrom(const std::vector<std::pair<TFlexControl*, QRect>>& Saved, const QRect& From, const QRect& To);
-    friend class TFlexPanelMouse;
-    void UngroupOne(TFlexControl* Group);
 
     qint32 FDocWidth = 240000;
     qint32 FDocHeight = 320000;
@@ -292,11 +242,9 @@ private:
     TFlexLayer* FActiveLayer = nullptr;
     TFlexCustomScheme* FActiveScheme = nullptr;
     std::vector<TFlexControl*> FSelList;
-    std::unique_ptr<TFlexPointEdit> FPointEdit;
+    std::vector<IFlexSelectionFollower*> FSelectionFollowers;
     std::vector<class TFlexClone*> FClones;
     int FSelectionUpdate = 0;
-    int FScale = 100;
-    QPoint FOrigin;
     int FIsLoading = 0;
     TFlexLoadFunc FLoadFunc = lfNew;
     TPropRefList FRefPropsList;

@@ -6,8 +6,10 @@
 #include "document/uFlexConnector.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexLayer.h"
+#include "document/uFlexEditor.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
+#include "document/uFlexView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,23 +275,17 @@ QRect handleRect(const QPoint& Centre)
     return QRect(Centre.x() - half, Centre.y() - half, EditPointHandleSize, EditPointHandleSize);
 }
 
-// The hit band of lines: 3 screen pixels in document units.
-qint32 lineBand(const TFlexPanel* Panel)
-{
-    return qint32((qint64(3) * 100000 + Panel->Scale() - 1) / Panel->Scale());
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ linking
 
-TFlexControl* LinkPointAt(const TFlexPanel* Panel, const QPoint& Screen, const std::vector<const TFlexControl*>& Except,
+TFlexControl* LinkPointAt(const TFlexView& View, const QPoint& Screen, const std::vector<const TFlexControl*>& Except,
                           QPoint* LinkPoint)
 {
-    const TFlexControl* frame = Panel->ActiveScheme();
+    const TFlexControl* frame = View.Document()->ActiveScheme();
     if (!frame)
         return nullptr;
-    const QPoint doc = Panel->UnTransformPoint(Screen.x(), Screen.y());
+    const QPoint doc = View.UnTransformPoint(Screen.x(), Screen.y());
     TFlexControl* best = nullptr;
     qint64 bestDistance = qint64(LinkPointRadius) * LinkPointRadius;
     // From the topmost down: the first of equally near ones wins.
@@ -299,7 +295,7 @@ TFlexControl* LinkPointAt(const TFlexPanel* Panel, const QPoint& Screen, const s
             || std::find(Except.begin(), Except.end(), c) != Except.end())
             continue;
         const QPoint place = TFlexConnector::ConnectionPoint(c->DocRect(), doc);
-        const QPoint d = Panel->TransformPoint(place.x(), place.y()) - Screen;
+        const QPoint d = View.TransformPoint(place.x(), place.y()) - Screen;
         const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
         if (distance > bestDistance || (best && distance == bestDistance))
             continue;
@@ -311,16 +307,38 @@ TFlexControl* LinkPointAt(const TFlexPanel* Panel, const QPoint& Screen, const s
     return best;
 }
 
-void LinkConnectorEnd(TFlexConnector* Connector, int End, const QPoint& Screen)
+void LinkConnectorEnd(const TFlexView& View, TFlexConnector* Connector, int End, const QPoint& Screen)
 {
     QPoint place;
-    TFlexControl* target = LinkPointAt(Connector->Owner(), Screen, {Connector, Connector->Linked(1 - End)}, &place);
+    TFlexControl* target = LinkPointAt(View, Screen, {Connector, Connector->Linked(1 - End)}, &place);
     if (target)
         Connector->SetEndPoint(End, place);
     Connector->Link(End)->setLink(target);
 }
 
 // ---------------------------------------------------------- TFlexPointEdit
+
+TFlexPointEdit::TFlexPointEdit(TFlexEditor* AEditor)
+    : FEditor(AEditor), FPanel(AEditor->Document()), FView(AEditor->View())
+{
+}
+
+void TFlexPointEdit::BeforeSelect(TFlexControl* AControl)
+{
+    if (FControl && FControl != AControl)
+        End();
+}
+
+void TFlexPointEdit::BeforeUnselect(TFlexControl* AControl)
+{
+    if (AControl && FControl == AControl)
+        End();
+}
+
+void TFlexPointEdit::ControlGone(const TFlexControl* AControl)
+{
+    Forget(AControl);
+}
 
 TFlexConnector* TFlexPointEdit::Connector() const
 {
@@ -381,7 +399,7 @@ bool TFlexPointEdit::isConnectorEnd(int Index) const
 QPoint TFlexPointEdit::screenPoint(int Index) const
 {
     const QPoint p = FControl->DocPoint(Index);
-    return FPanel->TransformPoint(p.x(), p.y());
+    return FView->TransformPoint(p.x(), p.y());
 }
 
 // ---- selected points
@@ -464,9 +482,9 @@ bool TFlexPointEdit::SegmentAt(const QPoint& Screen, TCurveSegment& Segment) con
 {
     if (!FControl)
         return false;
-    const QPoint doc = FPanel->UnTransformPoint(Screen.x(), Screen.y());
+    const QPoint doc = FView->UnTransformPoint(Screen.x(), Screen.y());
     const TSegmentHit hit = nearestSegment(FControl->DocPoints(), doc);
-    if (hit.Distance > lineBand(FPanel))
+    if (hit.Distance > FView->HitBand())
         return false;
     Segment = hit.Segment;
     return true;
@@ -476,8 +494,8 @@ bool TFlexPointEdit::IsOver(const QPoint& Screen) const
 {
     if (!FControl)
         return false;
-    const QPoint doc = FPanel->UnTransformPoint(Screen.x(), Screen.y());
-    return PointAt(Screen) >= 0 || FControl->IsPointInside(doc, FPanel->SelectAsFilled, lineBand(FPanel));
+    const QPoint doc = FView->UnTransformPoint(Screen.x(), Screen.y());
+    return PointAt(Screen) >= 0 || FControl->IsPointInside(doc, FEditor->SelectAsFilled, FView->HitBand());
 }
 
 // ---- operations
@@ -603,7 +621,7 @@ void TFlexPointEdit::DragBy(const QPoint& Delta)
 void TFlexPointEdit::EndDrag(const QPoint& Screen)
 {
     if (FDragging && FDragEnd >= 0 && FDragDelta != QPoint() && Connector())
-        LinkConnectorEnd(Connector(), FDragEnd, Screen);
+        LinkConnectorEnd(*FView, Connector(), FDragEnd, Screen);
     FDragging = false;
     FDragEnd = -1;
 }

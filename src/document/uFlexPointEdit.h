@@ -6,14 +6,16 @@
 // connector ends to the controls under the mouse, and the guide that the
 // editor window draws. Mouse points are screen pixels of the view.
 #include "document/uFlexCurve.h"
+#include "document/uFlexPanel.h"
 
 #include <QLine>
 #include <QPoint>
 #include <QRect>
 #include <vector>
 
-class TFlexPanel;
 class TFlexConnector;
+class TFlexEditor;
+class TFlexView;
 
 // The side of the square handle centred on every point (screen pixels).
 constexpr int EditPointHandleSize = 7;
@@ -25,12 +27,12 @@ constexpr int LinkPointRadius = 5;
 // a connection point (the middle of an edge, TFlexConnector::ConnectionPoint)
 // nearest to the mouse and at most LinkPointRadius away. Null when there is
 // none; LinkPoint receives the connection point (document units).
-TFlexControl* LinkPointAt(const TFlexPanel* Panel, const QPoint& Screen, const std::vector<const TFlexControl*>& Except,
+TFlexControl* LinkPointAt(const TFlexView& View, const QPoint& Screen, const std::vector<const TFlexControl*>& Except,
                           QPoint* LinkPoint = nullptr);
 // Links the end (0 or 1) of a connector to the link point under a screen
 // point, the end moving onto it; without one the end is unlinked. The
 // control linked at the other end does not count.
-void LinkConnectorEnd(TFlexConnector* Connector, int End, const QPoint& Screen);
+void LinkConnectorEnd(const TFlexView& View, TFlexConnector* Connector, int End, const QPoint& Screen);
 
 // What the editor window draws over a control in point editing (screen pixels).
 struct TEditPointHandle {
@@ -45,9 +47,10 @@ struct TEditPointGuide {
     std::vector<QLine> ControlLines;        // from Bezier control points to their nodes
 };
 
-class TFlexPointEdit {
+// The point editing of an editor: it follows the document's selection.
+class TFlexPointEdit : public IFlexSelectionFollower {
 public:
-    explicit TFlexPointEdit(TFlexPanel* APanel) : FPanel(APanel) {}
+    explicit TFlexPointEdit(TFlexEditor* AEditor);
     TFlexPointEdit(const TFlexPointEdit&) = delete;
     TFlexPointEdit& operator=(const TFlexPointEdit&) = delete;
 
@@ -62,6 +65,12 @@ public:
     void End();
     // The control goes away: editing ends without a word to it.
     void Forget(const TFlexControl* AControl);
+
+    // ---- following the selection: selecting another control, or
+    // unselecting or deleting the edited one, ends point editing.
+    void BeforeSelect(TFlexControl* AControl) override;
+    void BeforeUnselect(TFlexControl* AControl) override;
+    void ControlGone(const TFlexControl* AControl) override;
 
     // ---- selected points
     int SelectedCount() const;
@@ -143,7 +152,9 @@ private:
     QPoint screenPoint(int Index) const;
     void appendRubber();
 
+    TFlexEditor* FEditor;
     TFlexPanel* FPanel;
+    TFlexView* FView;
     TFlexCurve* FControl = nullptr;
     mutable std::vector<bool> FSelected;
     // dragging

@@ -103,7 +103,7 @@ struct TSubPropDef {
 };
 using TSubPropTable = std::vector<TSubPropDef>;
 
-class TCustomProp {
+class TCustomProp : public THistorySource {
 public:
     // Adds the property to AOwner (which takes ownership) under AName.
     TCustomProp(TPropList* AOwner, const QString& AName);

@@ -6,7 +6,6 @@
 #include "document/uFlexHistory.h"
 #include "document/uFlexObjectList.h"
 #include "document/uFlexPanel.h"
-#include "document/uFlexPanelEdit.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexText.h"
 #include "project/uNameCompare.h"

@@ -49,13 +49,13 @@ THistoryAction::~THistoryAction() = default;
 
 void THistoryAction::Undo()
 {
-    if (void* source = FOwner ? FOwner->GetActionSource(this) : nullptr)
+    if (THistorySource* source = FOwner ? FOwner->GetActionSource(this) : nullptr)
         DoUndo(source);
 }
 
 void THistoryAction::Redo()
 {
-    if (void* source = FOwner ? FOwner->GetActionSource(this) : nullptr)
+    if (THistorySource* source = FOwner ? FOwner->GetActionSource(this) : nullptr)
         DoRedo(source);
 }
 
@@ -79,7 +79,7 @@ void THistoryAction::Process(THistoryState Step)
 // ---------------------------------------------------------------------------
 // THistoryStreamAction
 
-void THistoryStreamAction::RecordUndoState(void* Source)
+void THistoryStreamAction::RecordUndoState(THistorySource* Source)
 {
     QByteArray state;
     ProcessSource(state, Source, false);
@@ -87,14 +87,14 @@ void THistoryStreamAction::RecordUndoState(void* Source)
     FUndoRecorded = true;
 }
 
-bool THistoryStreamAction::BeginState(void* Source, bool DoRecord)
+bool THistoryStreamAction::BeginState(THistorySource* Source, bool DoRecord)
 {
     if (DoRecord)
         RecordUndoState(Source);
     return true;
 }
 
-void THistoryStreamAction::DoUndo(void* Source)
+void THistoryStreamAction::DoUndo(THistorySource* Source)
 {
     if (!FUndoRecorded)
         return;
@@ -105,7 +105,7 @@ void THistoryStreamAction::DoUndo(void* Source)
     ProcessSource(FUndoStream, Source, true);
 }
 
-void THistoryStreamAction::DoRedo(void* Source)
+void THistoryStreamAction::DoRedo(THistorySource* Source)
 {
     // A step whose undo was skipped has no redo state to read.
     if (FRedoRecorded)
@@ -182,7 +182,7 @@ void THistoryGroup::processMembers(THistoryState Step)
 // ---------------------------------------------------------------------------
 // THistory
 
-THistory::THistory(void* AOwner) : FOwner(AOwner) {}
+THistory::THistory(THistorySource* AOwner) : FOwner(AOwner) {}
 
 THistory::~THistory()
 {
@@ -222,7 +222,7 @@ int THistory::IndexOf(const THistoryAction* a) const
     return indexIn(FActions, a);
 }
 
-THistoryAction* THistory::BeginAction(const THistoryActionClass* cls, void* Source, int ATag, bool DoRecord)
+THistoryAction* THistory::BeginAction(const THistoryActionClass* cls, THistorySource* Source, int ATag, bool DoRecord)
 {
     if (!cls || !cls->create || !IsRecordable() || !IsRegistered(cls))
         return nullptr;
@@ -240,7 +240,7 @@ THistoryAction* THistory::BeginAction(const THistoryActionClass* cls, void* Sour
     return a;
 }
 
-bool THistory::groupHoldsSame(const THistoryActionClass* cls, void* Source)
+bool THistory::groupHoldsSame(const THistoryActionClass* cls, THistorySource* Source)
 {
     for (int i = 0; i < FGroup->ActionCount(); ++i)
         if (DoIsSame(FGroup->Action(i), cls, Source))
@@ -248,7 +248,7 @@ bool THistory::groupHoldsSame(const THistoryActionClass* cls, void* Source)
     return false;
 }
 
-THistoryAction* THistory::beginTopLevel(std::unique_ptr<THistoryAction> made, void* Source, int ATag, bool DoRecord)
+THistoryAction* THistory::beginTopLevel(std::unique_ptr<THistoryAction> made, THistorySource* Source, int ATag, bool DoRecord)
 {
     if (THistoryAction* open = lastOpenTopLevel())
         closeAction(open);
@@ -276,7 +276,7 @@ THistoryAction* THistory::beginTopLevel(std::unique_ptr<THistoryAction> made, vo
     return a;
 }
 
-THistoryAction* THistory::openAction(THistoryAction* a, void* Source, int ATag, bool DoRecord)
+THistoryAction* THistory::openAction(THistoryAction* a, THistorySource* Source, int ATag, bool DoRecord)
 {
     if (auto* g = dynamic_cast<THistoryGroup*>(a)) {
         FGroup = g;
@@ -379,7 +379,7 @@ bool THistory::CancelAction()
     return true;
 }
 
-THistoryAction* THistory::RecordAction(const THistoryActionClass* cls, void* Source, int ATag)
+THistoryAction* THistory::RecordAction(const THistoryActionClass* cls, THistorySource* Source, int ATag)
 {
     THistoryAction* a = BeginAction(cls, Source, ATag, true);
     if (!a)
@@ -475,28 +475,28 @@ void THistory::updateState()
     FState = currentAction() ? hsRecord : hsIdle;
 }
 
-void* THistory::GetActionSource(THistoryAction* Action)
+THistorySource* THistory::GetActionSource(THistoryAction* Action)
 {
-    void* source = nullptr;
+    THistorySource* source = nullptr;
     DoGetActionSource(Action, source);
     if (InProcess())
         FInProcessSource = source;
     return source;
 }
 
-void THistory::DoGetActionSource(THistoryAction* Action, void*& Source)
+void THistory::DoGetActionSource(THistoryAction* Action, THistorySource*& Source)
 {
     if (OnGetActionSource)
         OnGetActionSource(Action, Source);
 }
 
-void THistory::DoSetActionSource(THistoryAction* Action, void* Source)
+void THistory::DoSetActionSource(THistoryAction* Action, THistorySource* Source)
 {
     if (OnSetActionSource)
         OnSetActionSource(Action, Source);
 }
 
-QString THistory::DoGetActionCaption(THistoryAction* Action, void* Source)
+QString THistory::DoGetActionCaption(THistoryAction* Action, THistorySource* Source)
 {
     QString caption = Action->Caption();
     if (OnGetActionCaption)
@@ -504,7 +504,7 @@ QString THistory::DoGetActionCaption(THistoryAction* Action, void* Source)
     return caption;
 }
 
-bool THistory::DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, void* Source)
+bool THistory::DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, THistorySource* Source)
 {
     bool same = Existing->ActionClass() == cls && Existing->IsSame(cls, Source);
     if (OnIsSame)
@@ -512,7 +512,7 @@ bool THistory::DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls
     return same;
 }
 
-bool THistory::DoIsRecordable(const THistoryActionClass* cls, void* Source, THistoryGroup* Parent)
+bool THistory::DoIsRecordable(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent)
 {
     bool recordable = true;
     if (OnIsRecordable)

@@ -15,6 +15,14 @@ class THistory;
 class THistoryAction;
 class THistoryGroup;
 
+// What an action records: the object whose state it keeps (a control, a
+// property, the record of a grouping, the document). Actions take their
+// kind of source back with dynamic_cast.
+class THistorySource {
+public:
+    virtual ~THistorySource() = default;
+};
+
 // An action class: its name, its base class and how to make an instance.
 // Only classes registered with the history (by pointer) are recorded.
 struct THistoryActionClass {
@@ -46,14 +54,14 @@ public:
 
     // Steps of an action; the default implementations do nothing.
     virtual void SetState(THistoryState Value) { FState = Value; }
-    virtual bool BeginState(void* Source, bool DoRecord) { (void)Source; (void)DoRecord; return true; }  // false: declines to record
+    virtual bool BeginState(THistorySource* Source, bool DoRecord) { (void)Source; (void)DoRecord; return true; }  // false: declines to record
     virtual void EndState() {}
     // Undo and Redo locate the source through the history and call DoUndo /
     // DoRedo with it; an action whose source is not found is skipped.
     virtual void Undo();
     virtual void Redo();
     // True when this action records the same thing as a new action of class cls for Source would.
-    virtual bool IsSame(const THistoryActionClass* cls, void* Source) const { (void)cls; (void)Source; return false; }
+    virtual bool IsSame(const THistoryActionClass* cls, THistorySource* Source) const { (void)cls; (void)Source; return false; }
 
     // Engine side: ends recording (EndState, state back to idle) and answers
     // whether the action asks to be removed now.
@@ -64,8 +72,8 @@ public:
 
 protected:
     // The steps with the located source (never null).
-    virtual void DoUndo(void* Source) { (void)Source; }
-    virtual void DoRedo(void* Source) { (void)Source; }
+    virtual void DoUndo(THistorySource* Source) { (void)Source; }
+    virtual void DoRedo(THistorySource* Source) { (void)Source; }
     // Whether the action is to be removed after its end.
     virtual bool ShouldDestroyAfterEnd() const { return FDestroyAfterEnd; }
 
@@ -87,15 +95,15 @@ public:
     const QByteArray& UndoStream() const { return FUndoStream; }
     const QByteArray& RedoStream() const { return FRedoStream; }
     // Captures the undo state now (for actions begun without DoRecord).
-    void RecordUndoState(void* Source);
+    void RecordUndoState(THistorySource* Source);
 
-    bool BeginState(void* Source, bool DoRecord) override;
+    bool BeginState(THistorySource* Source, bool DoRecord) override;
 
 protected:
     // Writes the source's state to Stream (DoLoad false) or reads it back (DoLoad true).
-    virtual void ProcessSource(QByteArray& Stream, void* Source, bool DoLoad) = 0;
-    void DoUndo(void* Source) override;
-    void DoRedo(void* Source) override;
+    virtual void ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad) = 0;
+    void DoUndo(THistorySource* Source) override;
+    void DoRedo(THistorySource* Source) override;
 
     QByteArray FUndoStream;
     QByteArray FRedoStream;
@@ -117,7 +125,7 @@ public:
     bool DestroyIfEmpty() const { return FDestroyIfEmpty; }
     void setDestroyIfEmpty(bool v) { FDestroyIfEmpty = v; }
     int InProcessIndex() const { return FInProcessIndex; }
-    void* InProcessSource() const { return FInProcessSource; }
+    THistorySource* InProcessSource() const { return FInProcessSource; }
 
     void EndState() override;
     // The group locates its own source (null allowed) and processes its members.
@@ -136,7 +144,7 @@ protected:
 
     THistoryActionList FActions;
     int FInProcessIndex = -1;
-    void* FInProcessSource = nullptr;
+    THistorySource* FInProcessSource = nullptr;
     bool FDestroyIfEmpty = false;
 
 private:
@@ -145,12 +153,12 @@ private:
 
 class THistory {
 public:
-    explicit THistory(void* AOwner = nullptr);
+    explicit THistory(THistorySource* AOwner = nullptr);
     virtual ~THistory();
     THistory(const THistory&) = delete;
     THistory& operator=(const THistory&) = delete;
 
-    void* Owner() const { return FOwner; }
+    THistorySource* Owner() const { return FOwner; }
 
     // Classes recorded by any history (a process-wide list).
     void RegisterAction(const THistoryActionClass* cls);
@@ -160,13 +168,13 @@ public:
     // nothing is recorded: inactive, disabled, undo/redo running, the class is
     // not registered or not recordable, the open group already holds the same
     // action, or the action declined.
-    THistoryAction* BeginAction(const THistoryActionClass* cls, void* Source, int ATag = 0, bool DoRecord = true);
+    THistoryAction* BeginAction(const THistoryActionClass* cls, THistorySource* Source, int ATag = 0, bool DoRecord = true);
     // Ends the current group (with its last open member) or the open action.
     bool EndAction();
     // Removes the current group (with its members) or the open action.
     bool CancelAction();
     // Begins and ends one action; null when nothing was kept.
-    THistoryAction* RecordAction(const THistoryActionClass* cls, void* Source, int ATag = 0);
+    THistoryAction* RecordAction(const THistoryActionClass* cls, THistorySource* Source, int ATag = 0);
     // Drops the last action (only while idle).
     void EraseAction();
     // Reopens the last done step when it is a group, so further actions join it.
@@ -196,33 +204,33 @@ public:
     void setDepth(int Value);  // at least 1; older steps beyond it are dropped
     bool InProcess() const { return FState == hsUndo || FState == hsRedo; }
     THistoryAction* InProcessAction() const { return FInProcessAction; }
-    void* InProcessSource() const { return FInProcessSource; }
+    THistorySource* InProcessSource() const { return FInProcessSource; }
     // Active, recording enabled and no undo/redo running.
     bool IsRecordable() const { return FActive && FDisableLevel == 0 && !InProcess(); }
 
     // The source of an action at undo time (null: not found). While a step
     // runs, the located source becomes InProcessSource.
-    void* GetActionSource(THistoryAction* Action);
+    THistorySource* GetActionSource(THistoryAction* Action);
 
     std::function<void()> OnChange;
-    std::function<void(THistoryAction* Action, void* Source, QString& Caption)> OnGetActionCaption;
-    std::function<void(THistoryAction* Action, void*& Source)> OnGetActionSource;
-    std::function<void(THistoryAction* Action, void* Source)> OnSetActionSource;
-    std::function<void(const THistoryActionClass* cls, void* Source, THistoryGroup* Parent, bool& IsRecordable)> OnIsRecordable;
-    std::function<void(THistoryAction* Existing, const THistoryActionClass* cls, void* Source, bool& IsSame)> OnIsSame;
+    std::function<void(THistoryAction* Action, THistorySource* Source, QString& Caption)> OnGetActionCaption;
+    std::function<void(THistoryAction* Action, THistorySource*& Source)> OnGetActionSource;
+    std::function<void(THistoryAction* Action, THistorySource* Source)> OnSetActionSource;
+    std::function<void(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent, bool& IsRecordable)> OnIsRecordable;
+    std::function<void(THistoryAction* Existing, const THistoryActionClass* cls, THistorySource* Source, bool& IsSame)> OnIsSame;
 
 protected:
     // Hooks for document histories; the defaults ask the events.
-    virtual void DoGetActionSource(THistoryAction* Action, void*& Source);
-    virtual void DoSetActionSource(THistoryAction* Action, void* Source);
-    virtual QString DoGetActionCaption(THistoryAction* Action, void* Source);
+    virtual void DoGetActionSource(THistoryAction* Action, THistorySource*& Source);
+    virtual void DoSetActionSource(THistoryAction* Action, THistorySource* Source);
+    virtual QString DoGetActionCaption(THistoryAction* Action, THistorySource* Source);
     // Default: same class and the existing action says IsSame; then the event.
-    virtual bool DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, void* Source);
+    virtual bool DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, THistorySource* Source);
     // Default: true, then the event.
-    virtual bool DoIsRecordable(const THistoryActionClass* cls, void* Source, THistoryGroup* Parent);
+    virtual bool DoIsRecordable(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent);
     virtual void DoChange();
 
-    void* FOwner;
+    THistorySource* FOwner;
     bool FActive = false;
     THistoryActionList FActions;
     int FActionIndex = -1;
@@ -232,12 +240,12 @@ protected:
     int FDisableLevel = 0;
     THistoryState FState = hsIdle;
     THistoryAction* FInProcessAction = nullptr;
-    void* FInProcessSource = nullptr;
+    THistorySource* FInProcessSource = nullptr;
 
 private:
-    bool groupHoldsSame(const THistoryActionClass* cls, void* Source);
-    THistoryAction* beginTopLevel(std::unique_ptr<THistoryAction> made, void* Source, int ATag, bool DoRecord);
-    THistoryAction* openAction(THistoryAction* a, void* Source, int ATag, bool DoRecord);
+    bool groupHoldsSame(const THistoryActionClass* cls, THistorySource* Source);
+    THistoryAction* beginTopLevel(std::unique_ptr<THistoryAction> made, THistorySource* Source, int ATag, bool DoRecord);
+    THistoryAction* openAction(THistoryAction* a, THistorySource* Source, int ATag, bool DoRecord);
     THistoryAction* lastOpenTopLevel() const;
     THistoryAction* currentAction() const;
     void removeAction(THistoryAction* a);

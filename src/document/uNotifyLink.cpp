@@ -5,9 +5,9 @@
 #include <QtDebug>
 #include <algorithm>
 
-TNotifyLink::TNotifyLink(void* AOwner) : FOwner(AOwner)
+TNotifyLink::TNotifyLink(TNotifyLinkOwner AOwner) : FOwner(AOwner)
 {
-    if (!AOwner)
+    if (std::visit([](const auto* owner) { return owner == nullptr; }, FOwner))
         throw Exception(QStringLiteral("Owner must exist"));
 }
 
@@ -97,14 +97,14 @@ int TNotifyLink::Notify(const TNotifyLinkInfo& Info)
     return called;
 }
 
-int TNotifyLink::PropNotify(void* AProp, bool IsBeforeNotify)
+int TNotifyLink::PropNotify(TCustomProp* AProp, bool IsBeforeNotify)
 {
-    return Notify({IsBeforeNotify ? ncPropBeforeChanged : ncPropChanged, AProp, 0});
+    return Notify({IsBeforeNotify ? ncPropBeforeChanged : ncPropChanged, AProp, nullptr, 0});
 }
 
-int TNotifyLink::ControlNotify(void* AControl, int ANotify)
+int TNotifyLink::ControlNotify(TFlexControl* AControl, int ANotify)
 {
-    return Notify({ncControlNotify, AControl, qintptr(ANotify)});
+    return Notify({ncControlNotify, nullptr, AControl, ANotify});
 }
 
 void TNotifyLink::DestroyNotify()

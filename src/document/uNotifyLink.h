@@ -4,15 +4,24 @@
 // link being destroyed tells its peers and removes itself from their lists.
 #include <QtGlobal>
 #include <functional>
+#include <variant>
 #include <vector>
+
+class TCustomProp;
+class TFlexControl;
+class TPropList;
 
 enum TNotifyLinkCode { ncInfo, ncDestroy, ncPropBeforeChanged, ncPropChanged, ncControlNotify };
 
 struct TNotifyLinkInfo {
     TNotifyLinkCode Code = ncInfo;
-    void* WParam = nullptr;  // the property or the control concerned
-    qintptr LParam = 0;      // a notification code of the control
+    TCustomProp* Prop = nullptr;      // the property concerned (ncPropBeforeChanged, ncPropChanged)
+    TFlexControl* Control = nullptr;  // the control concerned (ncControlNotify)
+    int Notify = 0;                   // its notification code (a TFlexNotify)
 };
+
+// The object a link belongs to.
+using TNotifyLinkOwner = std::variant<TFlexControl*, TCustomProp*, TPropList*>;
 
 class TNotifyLink {
 public:
@@ -21,7 +30,7 @@ public:
     using TFreeNotifyEvent = std::function<void(TNotifyLink* Sender, TNotifyLink* Source)>;
 
     // Raises "Owner must exist" without an owner.
-    explicit TNotifyLink(void* AOwner);
+    explicit TNotifyLink(TNotifyLinkOwner AOwner);
     ~TNotifyLink();
     TNotifyLink(const TNotifyLink&) = delete;
     TNotifyLink& operator=(const TNotifyLink&) = delete;
@@ -37,13 +46,13 @@ public:
     // Calls the handler of every peer this link subscribed to; the number of
     // handlers called. A handler's exception is reported and the loop goes on.
     int Notify(const TNotifyLinkInfo& Info);
-    int PropNotify(void* AProp, bool IsBeforeNotify);
-    int ControlNotify(void* AControl, int ANotify);
+    int PropNotify(TCustomProp* AProp, bool IsBeforeNotify);
+    int ControlNotify(TFlexControl* AControl, int ANotify);
     // Tells this link's own handler and every peer that the owner goes away,
     // and drops all entries.
     void DestroyNotify();
 
-    void* Owner() const { return FOwner; }
+    const TNotifyLinkOwner& Owner() const { return FOwner; }
     int Tag() const { return FTag; }
     void setTag(int t) { FTag = t; }
     bool Destroying() const { return FDestroying; }
@@ -61,7 +70,7 @@ private:
     void removeEntry(TNotifyLink* Peer);
 
     std::vector<Entry> FLinks;
-    void* FOwner;
+    TNotifyLinkOwner FOwner;
     int FTag = 0;
     bool FDestroying = false;
 };

@@ -5,7 +5,6 @@
 #include "document/uFlexHistory.h"
 #include "document/uFlexLayer.h"
 #include "document/uFlexObjectList.h"
-#include "document/uFlexPanelEdit.h"
 #include "document/uFlexPicture.h"
 #include "document/uFlexRadioButton.h"
 #include "document/uFlexScheme.h"

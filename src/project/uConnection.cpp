@@ -42,9 +42,8 @@ QString ElementInterface(const TXMLNode& ANode)
 
 // ---- THMIConnectionItem -------------------------------------------------------
 
-void THMIConnectionItem::DblClick(void* ASender)
+void THMIConnectionItem::DblClick()
 {
-    (void)ASender;
     Tdm().Dialogs().editConnection(this);
 }
 

@@ -17,7 +17,7 @@ public:
     void setName(const QString& v) { FConnectionName = v; }
     QString Text() const override { return FConnectionName; }
     int ImageIndex() const override { return 18; }
-    void DblClick(void* ASender) override;
+    void DblClick() override;
     virtual std::unique_ptr<THMIConnectionItem> Clone() const;
     virtual void CopyTo(THMIConnectionItem& AConnection) const;
     virtual QString AutoName() const { return QString(); }

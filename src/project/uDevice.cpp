@@ -40,12 +40,10 @@ QString LegacySeries(const QString& series)
 template <typename F>
 void ForeachTag(TIOCollection* tags, F f)
 {
-    tags->Foreach(
-        [&f](THMIItem* item, void*) {
-            if (auto* t = dynamic_cast<TIOItem*>(item))
-                f(t);
-        },
-        nullptr);
+    tags->Foreach([&f](THMIItem* item) {
+        if (auto* t = dynamic_cast<TIOItem*>(item))
+            f(t);
+    });
 }
 
 TIOItem* FindTag(TIOCollection* tags, const std::function<bool(const TIOItem*)>& pred)
@@ -244,10 +242,10 @@ void THMIDeviceItem::Clear()
     FIOItems->Clear();
 }
 
-void THMIDeviceItem::Foreach(const TForeachFunc& f, void* AData)
+void THMIDeviceItem::Foreach(const TForeachFunc& f)
 {
-    f(this, AData);
-    FIOItems->Foreach(f, AData);
+    f(this);
+    FIOItems->Foreach(f);
 }
 
 TIOItem* THMIDeviceItem::AddIO(qint32 AStartAddress, TIOType AIOType, const QString& AShortName,

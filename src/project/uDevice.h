@@ -23,7 +23,7 @@ public:
     void WriteData(THMIWriter& AWriter) const override;
     void Refresh() override;
     void Clear() override;
-    void Foreach(const TForeachFunc& f, void* AData) override;
+    void Foreach(const TForeachFunc& f) override;
 
     TIOItem* AddIO(qint32 AStartAddress, TIOType AIOType, const QString& AShortName, const QString& AIOName,
                    const QString& ARangeType, qint32 ADefault, qint32 AConstant, qint32 AForceWrite,

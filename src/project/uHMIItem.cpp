@@ -18,7 +18,7 @@ IItemTreeView* gScopedTreeView = nullptr;
 // deleted, the nodes below it are gone too).
 void forgetNodes(THMIItem* item)
 {
-    item->Foreach([](THMIItem* i, void*) { i->FTreeNode = nullptr; }, nullptr);
+    item->Foreach([](THMIItem* i) { i->FTreeNode = nullptr; });
 }
 
 // The name part of a path written with either separator.
@@ -70,9 +70,9 @@ void THMIItem::Expand(bool bRecursive)
         tv->expand(FTreeNode, bRecursive);
 }
 
-void THMIItem::DblClick(void* ASender) { Edit(ASender); }
+void THMIItem::DblClick() { Edit(); }
 
-void THMIItem::Foreach(const TForeachFunc& f, void* AData) { f(this, AData); }
+void THMIItem::Foreach(const TForeachFunc& f) { f(this); }
 
 TTreeViewScope::TTreeViewScope(IItemTreeView* AView) : FPrevious(gScopedTreeView) { gScopedTreeView = AView; }
 
@@ -92,11 +92,11 @@ void THMICollection::Refresh()
     }
 }
 
-void THMICollection::Foreach(const TForeachFunc& f, void* AData)
+void THMICollection::Foreach(const TForeachFunc& f)
 {
-    f(this, AData);
+    f(this);
     for (const auto& child : FList)
-        child->Foreach(f, AData);
+        child->Foreach(f);
 }
 
 bool THMICollection::NameExists(const QString& AName) const
@@ -185,7 +185,7 @@ void TFileItem::WriteData(THMIWriter& AWriter) const
     AWriter.writeln(QStringLiteral("<File Name=\"%s\" />"), XMLEscapeAttr(FFileName));
 }
 
-void TFileItem::DblClick(void*)
+void TFileItem::DblClick()
 {
     if (!TdmExists())
         return;
@@ -244,7 +244,7 @@ void TProgramItem::WriteData(THMIWriter& AWriter) const
                     XMLEscapeAttr(LadderName));
 }
 
-void TProgramItem::DblClick(void*)
+void TProgramItem::DblClick()
 {
     if (TdmExists())
         Tdm().Dialogs().openLadderDesigner(projectDir() + namePart(LadderName));

@@ -13,7 +13,7 @@ class TXMLNode;
 class THMIWriter;
 class THMIItem;
 
-using TForeachFunc = std::function<void(THMIItem* item, void* data)>;
+using TForeachFunc = std::function<void(THMIItem* item)>;
 
 class THMIItem {
 public:
@@ -34,9 +34,10 @@ public:
     void AddSibling(THMIItem* AParent);
     virtual bool NameExists(const QString& AName) const;  // Text, case-sensitive
     virtual void Expand(bool bRecursive);
-    virtual void DblClick(void* ASender);
-    virtual void Edit(void* ASender) { (void)ASender; }
-    virtual void Foreach(const TForeachFunc& f, void* AData);
+    virtual void DblClick();
+    virtual void Edit() {}
+    // Calls f for this item and then for everything below it.
+    virtual void Foreach(const TForeachFunc& f);
     virtual void Clear() {}
 
     // True when an ancestor reached through FParent is a T.
@@ -75,7 +76,7 @@ public:
     ~THMICollection() override;
 
     void Refresh() override;
-    void Foreach(const TForeachFunc& f, void* AData) override;
+    void Foreach(const TForeachFunc& f) override;
     bool NameExists(const QString& AName) const override;
     void Clear() override;
 
@@ -111,7 +112,7 @@ class TFileItem : public THMIItem {
 public:
     QString Text() const override { return FFileName; }
     int ImageIndex() const override { return 16; }
-    void DblClick(void* ASender) override;
+    void DblClick() override;
     const QString& FileName() const { return FFileName; }
     void setFileName(const QString& value);  // keeps the name part only
     void WriteData(THMIWriter& AWriter) const override;
@@ -138,7 +139,7 @@ public:
     int ImageIndex() const override { return 5; }
     void LoadData(const TXMLNode& ANode) override;
     void WriteData(THMIWriter& AWriter) const override;
-    void DblClick(void* ASender) override;
+    void DblClick() override;
     QString LadderName;
     QString LadderType;
 };

@@ -247,9 +247,8 @@ bool TIOItem::CheckValid()
     return false;
 }
 
-void TIOItem::Edit(void* ASender)
+void TIOItem::Edit()
 {
-    (void)ASender;
     if (!FParent)
         return;
     TProject* project = Tdm().Project();
@@ -262,9 +261,8 @@ bool TIOItem::EditDummy(const QString& ADeviceSeries, const QString& AModelName)
     return Tdm().Dialogs().editTag(this, ADeviceSeries, AModelName, false);
 }
 
-void TVirtualItem::Edit(void* ASender)
+void TVirtualItem::Edit()
 {
-    (void)ASender;
     if (!FParent)
         return;
     IOType = ioVirtual;

@@ -28,8 +28,8 @@ public:
     void WriteData(THMIWriter& AWriter) const override;
     // The tag element's text (without the leading blanks and line end).
     QString ElementText() const;
-    void Edit(void* ASender) override;
-    void DblClick(void* ASender) override { Edit(ASender); }
+    void Edit() override;
+    void DblClick() override { Edit(); }
     // Opens the tag dialog for a tag not (yet) in a device: name locked, no rename propagation.
     bool EditDummy(const QString& ADeviceSeries, const QString& AModelName);
 
@@ -43,7 +43,7 @@ public:
 class TVirtualItem : public TIOItem {
 public:
     int ImageIndex() const override { return 9; }
-    void Edit(void* ASender) override;
+    void Edit() override;
 };
 
 class TIOCollection : public THMICollection {

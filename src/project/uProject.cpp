@@ -169,11 +169,11 @@ void TProject::Expand(bool bRecursive)
         FTreeView->repaint();
 }
 
-void TProject::Foreach(const TForeachFunc& f, void* AData)
+void TProject::Foreach(const TForeachFunc& f)
 {
     for (THMIItem* c : collections({FFileItems.get(), FProgramItems.get(), FConnectionItems.get(),
                                     FDeviceItems.get(), FVirtualItems.get()}))
-        c->Foreach(f, AData);
+        c->Foreach(f);
 }
 
 TTreeNode* TProject::AddChild(THMIItem* AItem, int ImageID)
@@ -189,22 +189,20 @@ THMIItem* TProject::GetFocusData() const
     return FTreeView && CurrentTreeNode ? FTreeView->data(CurrentTreeNode) : nullptr;
 }
 
-void TProject::DblClick(void* ASender)
+void TProject::DblClick()
 {
     if (THMIItem* item = GetFocusData(); item && item != this)
-        item->DblClick(ASender);
+        item->DblClick();
 }
 
 // ---- lookups -------------------------------------------------------------------
 
 void TProject::GetVarList(TItemList& ss)
 {
-    Foreach(
-        [&ss](THMIItem* item, void*) {
-            if (auto* io = dynamic_cast<TIOItem*>(item))
-                ss.emplace_back(io->IOName, io);
-        },
-        nullptr);
+    Foreach([&ss](THMIItem* item) {
+        if (auto* io = dynamic_cast<TIOItem*>(item))
+            ss.emplace_back(io->IOName, io);
+    });
 }
 
 void TProject::GetHandleList(TItemList& ss)

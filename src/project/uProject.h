@@ -37,10 +37,10 @@ public:
     void Init(IItemTreeView* ATreeView);
     void Refresh() override;
     void Expand(bool bRecursive) override;
-    void Foreach(const TForeachFunc& f, void* AData) override;
+    void Foreach(const TForeachFunc& f) override;
     TTreeNode* AddChild(THMIItem* AItem, int ImageID) override;
     void Clear() override;
-    void DblClick(void* ASender) override;
+    void DblClick() override;
     int ImageIndex() const override { return 11; }
 
     void NewFile(const QString& fname);

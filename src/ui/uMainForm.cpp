@@ -82,5 +82,5 @@ void TMainForm::treeDoubleClicked()
     if (!Tdm().Project())
         return;
     Tdm().Project()->CurrentTreeNode = FTreeView->nodeOf(FWorkspace->currentItem());
-    Tdm().Project()->DblClick(this);
+    Tdm().Project()->DblClick();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The registered classes of document tests, a panel with a new document and
-// the document's file bytes.
+// The registered classes of document tests, a panel with a new document (and
+// an editor over a view of it) and the document's file bytes.
+#include "document/uFlexEditor.h"
 #include "document/uFlexGrid.h"
 #include "document/uFlexGroup.h"
 #include "document/uFlexRegistration.h"
@@ -8,6 +9,7 @@
 #include "document/uFlexObjectList.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
+#include "document/uFlexView.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -67,4 +69,6 @@ protected:
     }
 
     TFlexPanel panel;
+    TFlexView view{&panel};
+    TFlexEditor editor{&panel, &view};
 };

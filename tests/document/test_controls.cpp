@@ -245,22 +245,22 @@ TEST_F(PanelTest, AutoZoomFitsTheDocumentIntoTheClientArea)
 {
     panel.setDocWidth(800000);
     panel.setDocHeight(480000);
-    EXPECT_EQ(panel.AutoZoomScale(400, 480), 50);   // the width decides
-    EXPECT_EQ(panel.AutoZoomScale(1600, 480), 100); // the height decides
-    EXPECT_EQ(panel.AutoZoomScale(0, 0), 1);        // never below the smallest scale
+    EXPECT_EQ(view.AutoZoomScale(400, 480), 50);   // the width decides
+    EXPECT_EQ(view.AutoZoomScale(1600, 480), 100); // the height decides
+    EXPECT_EQ(view.AutoZoomScale(0, 0), 1);        // never below the smallest scale
 }
 
 TEST_F(PanelTest, TransformsMapDocumentUnitsThroughScaleAndOrigin)
 {
-    panel.setScale(200);
-    panel.setScrollOrigin(QPoint(5, 7));
-    EXPECT_EQ(panel.TransformPoint(10000, 20000), QPoint(15, 33));
-    EXPECT_EQ(panel.UnTransformPoint(15, 33), QPoint(10000, 20000));
-    EXPECT_EQ(panel.TransformRect(QRect(10000, 20000, 5000, 5000)), QRect(15, 33, 10, 10));
-    panel.setScale(0);
-    EXPECT_EQ(panel.Scale(), 1);
-    panel.setScale(90000);
-    EXPECT_EQ(panel.Scale(), 50000);
+    view.setScale(200);
+    view.setScrollOrigin(QPoint(5, 7));
+    EXPECT_EQ(view.TransformPoint(10000, 20000), QPoint(15, 33));
+    EXPECT_EQ(view.UnTransformPoint(15, 33), QPoint(10000, 20000));
+    EXPECT_EQ(view.TransformRect(QRect(10000, 20000, 5000, 5000)), QRect(15, 33, 10, 10));
+    view.setScale(0);
+    EXPECT_EQ(view.Scale(), 1);
+    view.setScale(90000);
+    EXPECT_EQ(view.Scale(), 50000);
 }
 
 // ------------------------------------------------------- creating controls

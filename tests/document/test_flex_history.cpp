@@ -123,11 +123,11 @@ TEST_F(FlexHistoryTest, EveryActionUndoesToTheExactTextAndRedoesToTheTextAfter)
          }},
         {"Group controls", [this] {
              select({box3, box1});
-             panel.Group();
+             editor.Group();
          }},
-        {"Ungroup control(s)", [this] { panel.Ungroup(); }, [this] {
+        {"Ungroup control(s)", [this] { editor.Ungroup(); }, [this] {
              select({box1, box2});
-             panel.Group()->setName(QStringLiteral("Outer"));
+             editor.Group()->setName(QStringLiteral("Outer"));
          }},
     };
     for (const TChangeCase& c : cases) {
@@ -251,7 +251,7 @@ TEST_F(FlexHistoryTest, DeletedControlOfAGroupComesBackInPlaceAndItsCreationIsUn
 {
     history()->DisableRecording();
     select({box1, box2});
-    TFlexGroup* group = panel.Group();
+    TFlexGroup* group = editor.Group();
     history()->EnableRecording();
 
     const QByteArray start = text();

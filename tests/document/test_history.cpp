@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TCell {
+struct TCell : THistorySource {
     int value = 0;
     std::function<void()> onLoad;  // runs before a recorded state is read into the cell
 };
@@ -29,7 +29,7 @@ struct TToyDoc {
         auto it = cells.find(id);
         return it == cells.end() ? nullptr : it->second.get();
     }
-    int idOf(const void* source) const
+    int idOf(const THistorySource* source) const
     {
         for (const auto& [id, c] : cells)
             if (c.get() == source)
@@ -48,7 +48,7 @@ public:
     int CellId = 0;  // given by the history when recording begins
 
     // A cell the document does not know cannot be identified: declined.
-    bool BeginState(void* Source, bool DoRecord) override
+    bool BeginState(THistorySource* Source, bool DoRecord) override
     {
         return CellId != 0 && THistoryStreamAction::BeginState(Source, DoRecord);
     }
@@ -62,7 +62,7 @@ public:
     }
 
 protected:
-    void ProcessSource(QByteArray& Stream, void* Source, bool DoLoad) override
+    void ProcessSource(QByteArray& Stream, THistorySource* Source, bool DoLoad) override
     {
         auto* c = static_cast<TCell*>(Source);
         if (!DoLoad) {
@@ -112,19 +112,19 @@ struct TToyHistory {
     {
         for (auto* cls : {&CellClass, &GroupClass, &DroppingGroupClass})
             history.RegisterAction(cls);
-        history.OnSetActionSource = [this](THistoryAction* a, void* source) {
+        history.OnSetActionSource = [this](THistoryAction* a, THistorySource* source) {
             if (auto* cell = dynamic_cast<TCellAction*>(a))
                 cell->CellId = doc.idOf(source);
         };
-        history.OnGetActionSource = [this](THistoryAction* a, void*& source) {
+        history.OnGetActionSource = [this](THistoryAction* a, THistorySource*& source) {
             if (auto* cell = dynamic_cast<TCellAction*>(a))
                 source = doc.cell(cell->CellId);
         };
-        history.OnIsSame = [this](THistoryAction* existing, const THistoryActionClass* cls, void* source, bool& same) {
+        history.OnIsSame = [this](THistoryAction* existing, const THistoryActionClass* cls, THistorySource* source, bool& same) {
             auto* cell = dynamic_cast<TCellAction*>(existing);
             same = cell && existing->ActionClass() == cls && cell->CellId == doc.idOf(source);
         };
-        history.OnGetActionCaption = [this](THistoryAction* a, void* source, QString& caption) {
+        history.OnGetActionCaption = [this](THistoryAction* a, THistorySource* source, QString& caption) {
             if (dynamic_cast<TCellAction*>(a))
                 caption = QStringLiteral("Change cell %1").arg(doc.idOf(source));
         };
@@ -245,7 +245,7 @@ TEST_F(HistoryTest, NothingIsRecordedWhenTheHistoryRefuses)
         {"inactive", [](TToyHistory& t) { t.history.setActive(false); }},
         {"disabled", [](TToyHistory& t) { t.history.DisableRecording(); }},
         {"recordable test refuses", [](TToyHistory& t) {
-             t.history.OnIsRecordable = [](const THistoryActionClass*, void*, THistoryGroup*, bool& r) { r = false; };
+             t.history.OnIsRecordable = [](const THistoryActionClass*, THistorySource*, THistoryGroup*, bool& r) { r = false; };
          }},
     };
     for (const auto& c : cases) {
@@ -444,7 +444,7 @@ TEST_F(HistoryTest, NothingRunsOrRecordsWhileAStepRuns)
     struct Seen {
         bool undo = true, redo = true, recorded = true;
         THistoryState state = hsIdle;
-        void* source = nullptr;
+        THistorySource* source = nullptr;
     } seen;
     doc.cell(1)->onLoad = [&] {
         seen.undo = history.Undo();

@@ -36,7 +36,7 @@ protected:
         TFlexControl* b = create("TFlexCheckBoxWidget", 20000, 10000, 30000, 8000);
         b->Hint()->setItems({"it's", "two words"});
         selectOnly({a, b});
-        return panel.Group();
+        return editor.Group();
     }
     void selectOnly(std::initializer_list<TFlexControl*> controls)
     {
@@ -53,6 +53,8 @@ protected:
     QString libDir() const { return workPath("pics"); }
 
     TFlexPanel panel;
+    TFlexView view{&panel};
+    TFlexEditor editor{&panel, &view};
 };
 
 TEST_F(LibraryTest, ItemFileRoundTripKeepsBytesAndSize)

@@ -1,4 +1,5 @@
 // Two-sided notification links.
+#include "document/uFlexPropKinds.h"
 #include "document/uNotifyLink.h"
 #include "project/uErrors.h"
 
@@ -8,7 +9,8 @@
 
 TEST(NotifyLink, CountsSubscriptionsAndHandlersCalled)
 {
-    int owner = 0;
+    TPropList owner(nullptr);
+    TCustomProp* prop = new TIntProp(&owner, QStringLiteral("Value"));
     TNotifyLink a(&owner), b(&owner), c(&owner), d(&owner);
     int calls = 0;
     TNotifyLinkInfo seen;
@@ -30,23 +32,23 @@ TEST(NotifyLink, CountsSubscriptionsAndHandlersCalled)
     EXPECT_EQ(b.Notify({ncInfo}), 0);
 
     // the throwing handler counts, and the loop goes on to d
-    EXPECT_EQ(a.PropNotify(&owner, true), 3);
+    EXPECT_EQ(a.PropNotify(prop, true), 3);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(seen.Code, ncPropBeforeChanged);
-    EXPECT_EQ(seen.WParam, &owner);
-    EXPECT_EQ(a.ControlNotify(&owner, 5), 3);
-    EXPECT_EQ(seen.LParam, 5);
+    EXPECT_EQ(seen.Prop, prop);
+    EXPECT_EQ(a.ControlNotify(nullptr, 5), 3);
+    EXPECT_EQ(seen.Notify, 5);
 
     a.Unsubscribe(&b);
-    EXPECT_EQ(a.PropNotify(&owner, false), 3);
+    EXPECT_EQ(a.PropNotify(prop, false), 3);
     a.Unsubscribe(&b);
     EXPECT_EQ(b.LinkCount(), 0);
-    EXPECT_EQ(a.PropNotify(&owner, false), 2);
+    EXPECT_EQ(a.PropNotify(prop, false), 2);
 }
 
 TEST(NotifyLink, DestroyNotifyTellsPeersAndDetaches)
 {
-    int owner = 0;
+    TPropList owner(nullptr);
     QStringList freed;  // outlives b, whose destruction reports too
     TNotifyLink b(&owner);
     b.OnFreeNotify = [&](TNotifyLink*, TNotifyLink*) { freed << "b"; };
@@ -64,7 +66,7 @@ TEST(NotifyLink, DestroyNotifyTellsPeersAndDetaches)
 TEST(NotifyLink, OwnerMustExist)
 {
     try {
-        TNotifyLink link(nullptr);
+        TNotifyLink link(static_cast<TPropList*>(nullptr));
         ADD_FAILURE();
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Owner must exist");

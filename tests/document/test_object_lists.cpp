@@ -63,6 +63,8 @@ protected:
     TFlexPanelHistory* history() const { return panel.PanelHistory(); }
 
     TFlexPanel panel;
+    TFlexView view{&panel};
+    TFlexEditor editor{&panel, &view};
 };
 
 } // namespace
@@ -229,7 +231,7 @@ TEST_F(ObjectListTest, DeletingAGroupHoldingAListClearsTheReferences)
     button->RefObjectProp()->setTarget(inner);
     panel.UnselectAll();
     panel.Select(group);
-    panel.DeleteSelected();
+    editor.DeleteSelected();
     EXPECT_EQ(button->RefObjectProp()->TargetID(), 0u);
     ASSERT_TRUE(history()->Undo());
     EXPECT_NE(button->RefObjectList(), nullptr);

@@ -5,6 +5,7 @@
 #include "DocumentTestClasses.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexPanelEdit.h"
+#include "document/uFlexPanelMouse.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
         RegisterFlexControl<TTestEditBox>(QStringLiteral("TTestEditBox"));
         RegisterFlexControl<TTestOutline>(QStringLiteral("TTestOutline"));
         RegisterFlexControl<TTestConnector>(QStringLiteral("TTestConnector"));
-        panel.ClientSize = QSize(400, 300);
+        view.ClientSize = QSize(400, 300);
     }
     template <class T = TTestEditBox>
     TFlexControl* box(const char* name, QRect r)
@@ -162,19 +163,19 @@ TEST_F(PanelEditTest, FindControlAtPointTakesTheTopmostSelectableAndOutlinesOnly
     threeBoxes();
     TFlexControl* over = box("Over", QRect(px(55), px(45), px(10), px(10)));
     TFlexControl* ring = box<TTestOutline>("Ring", QRect(px(200), px(100), px(40), px(40)));
-    EXPECT_EQ(panel.FindControlAtPoint(60, 50), over);
+    EXPECT_EQ(editor.FindControlAtPoint(60, 50), over);
     over->setSelectable(false);
-    EXPECT_EQ(panel.FindControlAtPoint(60, 50), b);
-    EXPECT_EQ(panel.FindControlAtPoint(5, 5), nullptr);
-    EXPECT_EQ(panel.FindControlAtPoint(201, 120), ring);  // on the band
-    EXPECT_EQ(panel.FindControlAtPoint(220, 120), nullptr);
-    panel.SelectAsFilled = true;
-    EXPECT_EQ(panel.FindControlAtPoint(220, 120), ring);
+    EXPECT_EQ(editor.FindControlAtPoint(60, 50), b);
+    EXPECT_EQ(editor.FindControlAtPoint(5, 5), nullptr);
+    EXPECT_EQ(editor.FindControlAtPoint(201, 120), ring);  // on the band
+    EXPECT_EQ(editor.FindControlAtPoint(220, 120), nullptr);
+    editor.SelectAsFilled = true;
+    EXPECT_EQ(editor.FindControlAtPoint(220, 120), ring);
     // The band is 3 screen pixels at every zoom.
-    panel.SelectAsFilled = false;
-    panel.setScale(200);
-    EXPECT_EQ(panel.FindControlAtPoint(402, 240), ring);
-    EXPECT_EQ(panel.FindControlAtPoint(404, 240), nullptr);
+    editor.SelectAsFilled = false;
+    view.setScale(200);
+    EXPECT_EQ(editor.FindControlAtPoint(402, 240), ring);
+    EXPECT_EQ(editor.FindControlAtPoint(404, 240), nullptr);
 }
 
 TEST_F(PanelEditTest, ClicksSelectByTheRulesOfTheModifiers)
@@ -195,7 +196,7 @@ TEST_F(PanelEditTest, ClicksSelectByTheRulesOfTheModifiers)
         select({});
         for (TFlexControl* x : k.before)
             panel.Select(x);
-        TFlexPanelMouse mouse(&panel);
+        TFlexPanelMouse mouse(&editor);
         mouse.MouseDown(k.at, k.mods);
         EXPECT_EQ(selection(), QString::fromLatin1(k.after)) << k.what;
         EXPECT_EQ(mouse.ToolMode(), k.mode) << k.what;
@@ -206,9 +207,9 @@ TEST_F(PanelEditTest, MarqueeTogglesControlsWhollyInsideOrOverlappingWithPartial
 {
     threeBoxes();
     for (bool partial : {false, true}) {
-        panel.SelectPartialOverlapped = partial;
+        editor.SelectPartialOverlapped = partial;
         select({a});
-        TFlexPanelMouse mouse(&panel);
+        TFlexPanelMouse mouse(&editor);
         // From (5, 5) to (120, 80): A and B lie inside, C overlaps.
         drag(mouse, {5, 5}, {120, 80}, Qt::ShiftModifier);
         EXPECT_EQ(selection(), partial ? QStringLiteral("BC") : QStringLiteral("B")) << partial;
@@ -221,13 +222,13 @@ TEST_F(PanelEditTest, SelectNextAndPrevWrapAroundTheSelectableChildren)
     threeBoxes();
     b->setSelectable(false);
     select({c});
-    panel.SelectNext();
+    editor.SelectNext();
     EXPECT_EQ(selection(), "A");
-    panel.SelectNext();
+    editor.SelectNext();
     EXPECT_EQ(selection(), "C");
-    panel.SelectPrev();
+    editor.SelectPrev();
     EXPECT_EQ(selection(), "A");
-    panel.SelectPrev();
+    editor.SelectPrev();
     EXPECT_EQ(selection(), "C");
 }
 
@@ -238,7 +239,7 @@ TEST_F(PanelEditTest, DraggingOnTheGridPutsTheBoxOnTheNearestLine)
     TFlexControl* boxAt = box("Box", QRect(px(3), px(10), px(40), px(20)));
     panel.Grid()->Snap = true;
     startHistory();
-    TFlexPanelMouse mouse(&panel);
+    TFlexPanelMouse mouse(&editor);
     expectOneStep("Size/move control(s)", [&] { drag(mouse, {20, 20}, {24, 20}); });
     EXPECT_EQ(boxAt->DocRect(), QRect(px(10), px(10), px(40), px(20)));
 }
@@ -246,7 +247,7 @@ TEST_F(PanelEditTest, DraggingOnTheGridPutsTheBoxOnTheNearestLine)
 TEST_F(PanelEditTest, CtrlHoldsTheAxisWithTheSmallerTotalMove)
 {
     threeBoxes();
-    TFlexPanelMouse mouse(&panel);
+    TFlexPanelMouse mouse(&editor);
     mouse.MouseDown({15, 15}, {});
     mouse.MouseMove({45, 19}, {});
     EXPECT_EQ(a->DocRect().topLeft(), QPoint(px(40), px(14)));
@@ -275,11 +276,11 @@ TEST_F(PanelEditTest, ResizingFromAHandleIncludesThePixelUnderTheMouseAndScalesT
     threeBoxes();
     select({a, b});  // selection (10,10)-(80,60) px
     startHistory();
-    TFlexPanelMouse mouse(&panel);
+    TFlexPanelMouse mouse(&editor);
     // The bottom-right handle lies 8 px out; dragging it 69 px right and down.
     expectOneStep("Size/move control(s)", [&] { drag(mouse, {88, 68}, {157, 88}); });
     // +69 px +1 px makes the selection 140 px wide; +20 px +1 px makes it 71 px high.
-    EXPECT_EQ(panel.SelRect(), QRect(px(10), px(10), px(140), px(71)));
+    EXPECT_EQ(editor.SelRect(), QRect(px(10), px(10), px(140), px(71)));
     EXPECT_EQ(a->DocRect().size(), QSize(px(40), qRound(px(10) * 71.0 / 50)));
 }
 
@@ -298,7 +299,7 @@ TEST_F(PanelEditTest, ResizeSelectedByHandlesProportionsAndGrid)
         panel.Grid()->Snap = k.grid;
         TFlexControl* x = box("X", QRect(px(10), px(10), px(40), px(20)));
         select({x});
-        panel.ResizeSelected(k.delta.x(), k.delta.y(), true, true, k.cursor, true, k.proportional);
+        editor.ResizeSelected(k.delta.x(), k.delta.y(), true, true, k.cursor, true, k.proportional);
         EXPECT_EQ(x->DocRect(), k.result) << k.what;
         x->Free();
     }
@@ -319,7 +320,7 @@ TEST_F(PanelEditTest, AlignMovesEveryOtherControlToTheLastSelected)
     startHistory();
     for (const Case& k : cases) {
         select({a, b, c});
-        expectOneStep("Align control(s)", [&] { panel.AlignSelected(k.align); });
+        expectOneStep("Align control(s)", [&] { editor.AlignSelected(k.align); });
         EXPECT_EQ(a->DocRect(), QRect(QPoint(px(k.aPos.x()), px(k.aPos.y())), QSize(px(20), px(10)))) << k.align;
         EXPECT_EQ(b->DocRect(), QRect(QPoint(px(k.bPos.x()), px(k.bPos.y())), QSize(px(30), px(20)))) << k.align;
         EXPECT_EQ(c->DocRect(), QRect(px(100), px(70), px(40), px(30)));
@@ -327,7 +328,7 @@ TEST_F(PanelEditTest, AlignMovesEveryOtherControlToTheLastSelected)
     }
     select({a});
     const int steps = panel.History()->ActionCount();
-    panel.AlignSelected(faLeft);
+    editor.AlignSelected(faLeft);
     EXPECT_EQ(panel.History()->ActionCount(), steps);
 }
 
@@ -335,12 +336,12 @@ TEST_F(PanelEditTest, StackingOrderMovesSelectedRunsTogether)
 {
     struct Case { const char* what; std::function<void()> op; std::vector<int> selected; const char* order; };
     const std::vector<Case> cases = {
-        {"ForwardOne", [this] { panel.ForwardOne(); }, {1}, "ACBDE"},
-        {"ForwardOne of a run", [this] { panel.ForwardOne(); }, {1, 2}, "ADBCE"},
-        {"ForwardOne of the last", [this] { panel.ForwardOne(); }, {3, 4}, "ABCDE"},
-        {"BackOne", [this] { panel.BackOne(); }, {3, 1}, "BADCE"},
-        {"ToFront keeps their order", [this] { panel.ToFront(); }, {3, 0}, "BCEAD"},
-        {"ToBack keeps their order", [this] { panel.ToBack(); }, {4, 2}, "CEABD"},
+        {"ForwardOne", [this] { editor.ForwardOne(); }, {1}, "ACBDE"},
+        {"ForwardOne of a run", [this] { editor.ForwardOne(); }, {1, 2}, "ADBCE"},
+        {"ForwardOne of the last", [this] { editor.ForwardOne(); }, {3, 4}, "ABCDE"},
+        {"BackOne", [this] { editor.BackOne(); }, {3, 1}, "BADCE"},
+        {"ToFront keeps their order", [this] { editor.ToFront(); }, {3, 0}, "BCEAD"},
+        {"ToBack keeps their order", [this] { editor.ToBack(); }, {4, 2}, "CEABD"},
     };
     for (const Case& k : cases) {
         panel.NewDocument();
@@ -369,10 +370,10 @@ TEST_F(PanelEditTest, GroupingLeavesConnectorsOutAndNeedsTwoControls)
     threeBoxes();
     TFlexControl* link = box<TTestConnector>("Link", QRect(0, 0, px(5), px(5)));
     select({a, link});
-    EXPECT_EQ(panel.Group(), nullptr);
+    EXPECT_EQ(editor.Group(), nullptr);
     EXPECT_EQ(selection(), "ALink");
     select({a, link, b});
-    TFlexGroup* group = panel.Group();
+    TFlexGroup* group = editor.Group();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Count(), 2);
     EXPECT_EQ(link->Parent(), frame());
@@ -380,7 +381,7 @@ TEST_F(PanelEditTest, GroupingLeavesConnectorsOutAndNeedsTwoControls)
     auto* other = TFlexControl::Create<TFlexLayer>(&panel, panel.Layers());
     c->setLayer(other);
     select({group, c});
-    EXPECT_EQ(panel.Group(), nullptr);
+    EXPECT_EQ(editor.Group(), nullptr);
 }
 
 TEST_F(PanelEditTest, UngroupRestoresTheChildrenDocumentPositionsExactly)
@@ -388,9 +389,9 @@ TEST_F(PanelEditTest, UngroupRestoresTheChildrenDocumentPositionsExactly)
     a = box("A", QRect(10001, 20003, 30007, 10009));
     b = box("B", QRect(55555, 7777, 1234, 98765));
     select({a, b});
-    ASSERT_NE(panel.Group(), nullptr);
+    ASSERT_NE(editor.Group(), nullptr);
     startHistory();
-    expectOneStep("Ungroup control(s)", [&] { EXPECT_TRUE(panel.Ungroup()); });
+    expectOneStep("Ungroup control(s)", [&] { EXPECT_TRUE(editor.Ungroup()); });
     EXPECT_EQ(a->DocRect(), QRect(10001, 20003, 30007, 10009));
     EXPECT_EQ(b->DocRect(), QRect(55555, 7777, 1234, 98765));
     EXPECT_EQ(selection(), "AB");
@@ -403,7 +404,7 @@ TEST_F(PanelEditTest, CloneLinksToTheOriginalSourceInFrontOfEachControl)
     startHistory();
     // Undo and redo recreate the controls: the results are checked before.
     expectOneStep("Clone control(s)", [&] {
-        TFlexControl* first = panel.CloneSelected(px(10), px(10));
+        TFlexControl* first = editor.CloneSelected(px(10), px(10));
         ASSERT_EQ(panel.SelectedCount(), 2);
         auto* cloneA = dynamic_cast<TFlexClone*>(panel.Selected(0));
         ASSERT_NE(cloneA, nullptr);
@@ -413,7 +414,7 @@ TEST_F(PanelEditTest, CloneLinksToTheOriginalSourceInFrontOfEachControl)
         EXPECT_EQ(cloneA->DocRect(), QRect(px(20), px(20), px(20), px(10)));
     });
     select({frame()->Control(frame()->IndexOf(a) + 1)});
-    auto* cloneOfClone = dynamic_cast<TFlexClone*>(panel.CloneSelected(0, 0));
+    auto* cloneOfClone = dynamic_cast<TFlexClone*>(editor.CloneSelected(0, 0));
     ASSERT_NE(cloneOfClone, nullptr);
     EXPECT_EQ(cloneOfClone->Source(), a);
 }
@@ -424,7 +425,7 @@ TEST_F(PanelEditTest, DuplicateSelectsShiftedCopies)
     select({a, b});
     startHistory();
     expectOneStep("Duplicate control(s)", [&] {
-        panel.Duplicate(px(10), px(10));
+        editor.Duplicate(px(10), px(10));
         ASSERT_EQ(panel.SelectedCount(), 2);
         EXPECT_EQ(frame()->Count(), 5);
         EXPECT_FALSE(a->IsSelected());
@@ -445,7 +446,7 @@ TEST_F(PanelEditTest, DeleteRemovesEverySelectedControl)
     threeBoxes();
     select({c, a});
     startHistory();
-    expectOneStep("Delete control(s)", [&] { panel.DeleteSelected(); });
+    expectOneStep("Delete control(s)", [&] { editor.DeleteSelected(); });
     EXPECT_EQ(order(), "B");
     EXPECT_EQ(panel.SelectedCount(), 0);
 }
@@ -457,11 +458,11 @@ TEST_F(PanelEditTest, RotatingQuarterTurnsKeepsTheCentre)
     TFlexControl* x = box("X", QRect(px(100), px(100), px(40), px(20)));
     select({x});
     startHistory();
-    expectOneStep("Size/move control(s)", [&] { panel.Rotate(90, false); });
+    expectOneStep("Size/move control(s)", [&] { editor.Rotate(90, false); });
     EXPECT_EQ(x->DocRect(), QRect(px(110), px(90), px(20), px(40)));
-    panel.Rotate(-89, false);  // rounds to -90
+    editor.Rotate(-89, false);  // rounds to -90
     EXPECT_EQ(x->DocRect(), QRect(px(100), px(100), px(40), px(20)));
-    panel.Rotate(180, true);  // flip vertical
+    editor.Rotate(180, true);  // flip vertical
     EXPECT_EQ(x->DocRect(), QRect(px(100), px(100), px(40), px(20)));
 }
 
@@ -469,16 +470,16 @@ TEST_F(PanelEditTest, FlippingMirrorsTheSelectionAboutItsCentre)
 {
     threeBoxes();
     select({a, c});  // selection (10,10)-(140,100) px, centre x 75
-    panel.Rotate(0, true);
+    editor.Rotate(0, true);
     EXPECT_EQ(a->DocRect(), QRect(px(120), px(10), px(20), px(10)));
     EXPECT_EQ(c->DocRect(), QRect(px(10), px(70), px(40), px(30)));
     EXPECT_EQ(b->DocRect(), QRect(px(50), px(40), px(30), px(20)));
     // Groups turn their children with them.
     select({a, c});
-    TFlexGroup* group = panel.Group();
+    TFlexGroup* group = editor.Group();
     ASSERT_NE(group, nullptr);
-    panel.Rotate(-90, false);
-    EXPECT_EQ(panel.SelRect().size(), QSize(px(90), px(130)));
+    editor.Rotate(-90, false);
+    EXPECT_EQ(editor.SelRect().size(), QSize(px(90), px(130)));
     EXPECT_EQ(a->DocRect().size(), QSize(px(10), px(20)));
 }
 
@@ -487,7 +488,7 @@ TEST_F(PanelEditTest, FlippingMirrorsTheSelectionAboutItsCentre)
 TEST_F(PanelEditTest, CreatingByToolUsesTheDefaultSizeOrTheDraggedRectangle)
 {
     startHistory();
-    TFlexPanelMouse mouse(&panel);
+    TFlexPanelMouse mouse(&editor);
     mouse.CreatingControlClass = QStringLiteral("TTestEditBox");
     expectOneStep("Create control(s)", [&] {
         drag(mouse, {20, 30}, {20, 30});
@@ -525,39 +526,39 @@ TEST(ZoomArithmetic, CommandsAndTheZoomTool)
 TEST_F(PanelEditTest, ZoomCentresTheRectangleAndPanScrollsOnlyWhereTheViewCan)
 {
     const QRect target(px(100), px(100), px(40), px(20));
-    panel.Zoom(200, &target);
-    EXPECT_EQ(panel.Scale(), 200);
-    EXPECT_EQ(panel.TransformPoint(px(120), px(110)), QPoint(200, 150));
+    view.Zoom(200, &target);
+    EXPECT_EQ(view.Scale(), 200);
+    EXPECT_EQ(view.TransformPoint(px(120), px(110)), QPoint(200, 150));
     // Without a rectangle the document point at the window's centre stays there.
-    panel.Zoom(400);
-    EXPECT_EQ(panel.TransformPoint(px(120), px(110)), QPoint(200, 150));
+    view.Zoom(400);
+    EXPECT_EQ(view.TransformPoint(px(120), px(110)), QPoint(200, 150));
     // At 400 % the document is 960 x 1280 px; the origin stays within its range.
-    panel.setScrollOrigin(QPoint(0, 0));
-    panel.Pan(QPoint(-30, 10));
-    EXPECT_EQ(panel.ScrollOrigin(), QPoint(30, 0));
-    panel.Pan(QPoint(-1000, -2000));
-    EXPECT_EQ(panel.ScrollOrigin(), QPoint(960 - 400, 1280 - 300));
-    panel.setScale(100);
-    panel.setScrollOrigin(QPoint(0, 0));
-    panel.Pan(QPoint(-30, -30));  // 240 px wide fits: only the height scrolls
-    EXPECT_EQ(panel.ScrollOrigin(), QPoint(0, 20));
+    view.setScrollOrigin(QPoint(0, 0));
+    view.Pan(QPoint(-30, 10));
+    EXPECT_EQ(view.ScrollOrigin(), QPoint(30, 0));
+    view.Pan(QPoint(-1000, -2000));
+    EXPECT_EQ(view.ScrollOrigin(), QPoint(960 - 400, 1280 - 300));
+    view.setScale(100);
+    view.setScrollOrigin(QPoint(0, 0));
+    view.Pan(QPoint(-30, -30));  // 240 px wide fits: only the height scrolls
+    EXPECT_EQ(view.ScrollOrigin(), QPoint(0, 20));
 }
 
 TEST_F(PanelEditTest, ZoomToolDoublesOnAClickAndFillsTheWindowWithAMarquee)
 {
-    TFlexPanelMouse mouse(&panel);
+    TFlexPanelMouse mouse(&editor);
     mouse.DefaultToolMode = ftmZoom;
     mouse.setToolMode(ftmZoom);
     drag(mouse, {100, 100}, {102, 101});
-    EXPECT_EQ(panel.Scale(), 200);
+    EXPECT_EQ(view.Scale(), 200);
     EXPECT_EQ(mouse.ToolMode(), ftmZoom);
-    panel.setScale(100);
-    panel.setScrollOrigin(QPoint());
+    view.setScale(100);
+    view.setScrollOrigin(QPoint());
     drag(mouse, {50, 50}, {150, 100});
-    EXPECT_EQ(panel.Scale(), 400);
+    EXPECT_EQ(view.Scale(), 400);
     mouse.ZoomIn = false;
     drag(mouse, {10, 10}, {90, 90});
-    EXPECT_EQ(panel.Scale(), 200);
+    EXPECT_EQ(view.Scale(), 200);
 }
 
 } // namespace

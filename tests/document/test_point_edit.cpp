@@ -9,6 +9,7 @@
 #include "document/uFlexConnector.h"
 #include "document/uFlexCurve.h"
 #include "document/uFlexHistory.h"
+#include "document/uFlexPanelMouse.h"
 #include "document/uFlexPointEdit.h"
 
 namespace {
@@ -64,7 +65,7 @@ protected:
     {
         panel.PanelHistory()->setActive(false);
         PanelTest::SetUp();
-        panel.ClientSize = QSize(400, 300);
+        view.ClientSize = QSize(400, 300);
     }
     TFlexCurve* curve(const TCurvePoints& docPoints)
     {
@@ -87,7 +88,7 @@ protected:
         link->setLinkB(b);
         return link;
     }
-    TFlexPointEdit* edit() const { return panel.PointEdit(); }
+    TFlexPointEdit* edit() const { return editor.PointEdit(); }
     void startHistory() { panel.PanelHistory()->setActive(true); }
     std::vector<int> selectedPoints() const
     {
@@ -157,7 +158,7 @@ protected:
     }
     QPoint end(const TFlexCurve* c) const { return c->DocPoint(c->PointCount() - 1); }
 
-    TFlexPanelMouse mouse{&panel};
+    TFlexPanelMouse mouse{&editor};
 };
 
 // ----------------------------------------------------------- starting, ending
@@ -166,7 +167,7 @@ TEST_F(PointEditTest, PointEditingIsForOneCurveAndEndsWhenItLosesTheSelection)
 {
     TFlexBox* other = box(QRect(200, 200, 20, 20));
     TFlexCurve* c = curve(Line({{10, 10}, {50, 30}}));
-    EXPECT_FALSE(panel.EditPoints(other));
+    EXPECT_FALSE(editor.EditPoints(other));
     EXPECT_EQ(edit()->Control(), nullptr);
 
     // A double click on the curve starts it; the curve is the selection.
@@ -183,23 +184,23 @@ TEST_F(PointEditTest, PointEditingIsForOneCurveAndEndsWhenItLosesTheSelection)
         {"Escape", [&] { EXPECT_TRUE(mouse.KeyDown(Qt::Key_Escape, {})); }},
     };
     for (const Case& k : cases) {
-        ASSERT_TRUE(panel.EditPoints(c)) << k.what;
+        ASSERT_TRUE(editor.EditPoints(c)) << k.what;
         k.end();
         EXPECT_EQ(edit()->Control(), nullptr) << k.what;
     }
-    ASSERT_TRUE(panel.EditPoints(c));
+    ASSERT_TRUE(editor.EditPoints(c));
     c->Free();
     EXPECT_EQ(edit()->Control(), nullptr);
     // A read-only layer keeps its curves as they are.
     TFlexCurve* locked = curve(Line({{10, 100}, {50, 100}}));
     layer()->setReadOnly(true);
-    EXPECT_FALSE(panel.EditPoints(locked));
+    EXPECT_FALSE(editor.EditPoints(locked));
 }
 
 TEST_F(PointEditTest, PointsAreSelectedByClicksShiftAndMarquee)
 {
     TFlexCurve* c = curve(Line({{10, 10}, {50, 10}, {50, 50}, {90, 50}}));
-    ASSERT_TRUE(panel.EditPoints(c));
+    ASSERT_TRUE(editor.EditPoints(c));
     mouse.MouseMove({50, 10}, {});
     EXPECT_EQ(mouse.ToolMode(), ftmPointEdit);
     mouse.MouseMove({200, 200}, {});
@@ -243,7 +244,7 @@ TEST_F(PointEditTest, DraggedPointsSnapToTheGridAndCtrlHoldsAnAxis)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         TFlexCurve* c = curve(Line({{3, 3}, {40, 23}, {80, 3}}));
-        ASSERT_TRUE(panel.EditPoints(c));
+        ASSERT_TRUE(editor.EditPoints(c));
         selectPoints({});
         for (int i : k.selected)
             edit()->TogglePoint(i);
@@ -260,7 +261,7 @@ TEST_F(PointEditTest, DraggedPointsSnapToTheGridAndCtrlHoldsAnAxis)
 TEST_F(PointEditTest, AMovedNodeTakesItsControlPointsAndASegmentMovesItsTwoNodes)
 {
     TFlexCurve* c = curve(Points({{10, 10}, {10, 50, C}, {50, 50, C}, {50, 10}, {90, 10, E}}));
-    ASSERT_TRUE(panel.EditPoints(c));
+    ASSERT_TRUE(editor.EditPoints(c));
     startHistory();
     expectPointsStep(c, [&] { drag({50, 10}, {60, 15}); });
     EXPECT_EQ(c->DocPoints(), Points({{10, 10}, {10, 50, C}, {60, 55, C}, {60, 15}, {90, 10, E}}));
@@ -296,7 +297,7 @@ TEST_F(PointEditTest, DoubleClickOnASegmentInsertsAPointOfTheSameShape)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         TFlexCurve* c = curve(k.points);
-        ASSERT_TRUE(panel.EditPoints(c));
+        ASSERT_TRUE(editor.EditPoints(c));
         expectPointsStep(c, [&] { doubleClick(k.at); });
         EXPECT_EQ(c->DocPoints(), k.result);
         EXPECT_EQ(selectedPoints(), std::vector<int>({k.index}));
@@ -324,7 +325,7 @@ TEST_F(PointEditTest, DeletingPointsJoinsSegmentsAndKeepsTwoPoints)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         TFlexCurve* c = curve(k.points);
-        ASSERT_TRUE(panel.EditPoints(c));
+        ASSERT_TRUE(editor.EditPoints(c));
         selectPoints({});
         for (int i : k.selected)
             edit()->TogglePoint(i);
@@ -336,7 +337,7 @@ TEST_F(PointEditTest, DeletingPointsJoinsSegmentsAndKeepsTwoPoints)
     // Fewer than two points would be left: nothing is deleted, and the key
     // does not reach the window (which would delete the whole curve).
     TFlexCurve* c = curve(Line({{10, 10}, {50, 10}}));
-    ASSERT_TRUE(panel.EditPoints(c));
+    ASSERT_TRUE(editor.EditPoints(c));
     selectPoints({0});
     expectNoStep([&] { EXPECT_TRUE(mouse.KeyDown(Qt::Key_Delete, {})); });
     EXPECT_EQ(c->PointCount(), 2);
@@ -346,7 +347,7 @@ TEST_F(PointEditTest, DeletingPointsJoinsSegmentsAndKeepsTwoPoints)
 TEST_F(PointEditTest, SegmentsAtSelectedPointsBecomeBezierOrStraight)
 {
     TFlexCurve* c = curve(Line({{10, 10}, {40, 10}, {40, 40}}));
-    ASSERT_TRUE(panel.EditPoints(c));
+    ASSERT_TRUE(editor.EditPoints(c));
     selectPoints({1});
     startHistory();
     expectPointsStep(c, [&] { EXPECT_TRUE(edit()->SetSelectedSegmentsBezier(true)); });
@@ -397,7 +398,7 @@ TEST_F(PointEditTest, ALineToolClickStartsAPolylineThatClicksContinue)
 TEST_F(PointEditTest, ADoubleClickOnTheLastPointContinuesUntilEscapeOrADoubleClick)
 {
     TFlexCurve* c = curve(Line({{10, 10}, {50, 10}}));
-    ASSERT_TRUE(panel.EditPoints(c));
+    ASSERT_TRUE(editor.EditPoints(c));
     startHistory();
     for (bool escape : {true, false}) {
         SCOPED_TRACE(escape);
@@ -424,7 +425,7 @@ TEST_F(PointEditTest, ADoubleClickOnTheLastPointContinuesUntilEscapeOrADoubleCli
         EXPECT_TRUE(mouse.KeyDown(Qt::Key_Escape, {}));
     });
     TFlexCurve* closed = curve(Points({{10, 100}, {50, 100}, {50, 140, X}}));
-    ASSERT_TRUE(panel.EditPoints(closed));
+    ASSERT_TRUE(editor.EditPoints(closed));
     doubleClick({50, 140});
     EXPECT_NE(mouse.ToolMode(), ftmCurveContinue);
 }
@@ -477,7 +478,7 @@ TEST_F(PointEditTest, DraggingAConnectorEndRelinksOrUnlinksIt)
     TFlexBox* b = box(QRect(100, 60, 20, 20));
     TFlexBox* c = box(QRect(100, 150, 20, 20));  // top middle (110, 150)
     TFlexConnector* link = connector(a, b);
-    ASSERT_TRUE(panel.EditPoints(link));
+    ASSERT_TRUE(editor.EditPoints(link));
     startHistory();
     expectPointsStep(link, [&] { drag({100, 70}, {111, 148}); });
     EXPECT_EQ(link->LinkedB(), c);
@@ -492,7 +493,7 @@ TEST_F(PointEditTest, DraggingAConnectorEndRelinksOrUnlinksIt)
     EXPECT_EQ(link->LinkedB(), c);
     EXPECT_EQ(end(link), QPoint(px(110), px(150)));
     // Dropped on the control at its other end, an end stays free.
-    ASSERT_TRUE(panel.EditPoints(link));
+    ASSERT_TRUE(editor.EditPoints(link));
     drag({110, 150}, {31, 21});
     EXPECT_EQ(link->LinkedB(), nullptr);
 }
@@ -506,7 +507,7 @@ TEST_F(PointEditTest, HandMovedConnectorPointsStayUnlessTheModeReroutes)
         TFlexBox* b = box(QRect(100, 60, 20, 20));
         TFlexConnector* link = connector(a, b);
         link->setRerouteMode(k.mode);
-        ASSERT_TRUE(panel.EditPoints(link));
+        ASSERT_TRUE(editor.EditPoints(link));
         ASSERT_GE(link->PointCount(), 4);
         const QPoint inner = link->DocPoint(2) / 1000;
         drag(inner, inner + QPoint(10, 5));
@@ -551,9 +552,9 @@ TEST_F(PointEditTest, TheGuideHasAHandlePerPointAndLinesToControlPoints)
 {
     EXPECT_TRUE(edit()->Guide().Handles.empty());
     TFlexCurve* c = curve(Points({{10, 10}, {10, 50, C}, {50, 50, C}, {50, 10, E}}));
-    ASSERT_TRUE(panel.EditPoints(c));
+    ASSERT_TRUE(editor.EditPoints(c));
     selectPoints({3});
-    panel.setScale(200);
+    view.setScale(200);
     const TEditPointGuide guide = edit()->Guide();
     ASSERT_EQ(guide.Handles.size(), 4u);
     EXPECT_EQ(guide.Handles[1].Rect.center(), QPoint(20, 100));
@@ -565,9 +566,9 @@ TEST_F(PointEditTest, TheGuideHasAHandlePerPointAndLinesToControlPoints)
     EXPECT_EQ(guide.ControlLines[0], QLine(QPoint(20, 20), QPoint(20, 100)));
     EXPECT_EQ(guide.ControlLines[1], QLine(QPoint(100, 100), QPoint(100, 20)));
 
-    panel.setScale(100);
+    view.setScale(100);
     TFlexConnector* link = connector(box(QRect(10, 100, 20, 20)), nullptr);
-    ASSERT_TRUE(panel.EditPoints(link));
+    ASSERT_TRUE(editor.EditPoints(link));
     const TEditPointGuide linked = edit()->Guide();
     EXPECT_TRUE(linked.Handles.front().Linked);
     EXPECT_FALSE(linked.Handles.back().Linked);

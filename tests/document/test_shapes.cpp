@@ -968,7 +968,7 @@ TEST_F(ShapesTest, RotatedArcTurnsItsAxesAndAnglesAndUndoes)
     const QPoint begin = arc->BeginPoint(), end = arc->EndPoint();
     panel.Select(arc);
     const TTranslateInfo info{QPoint(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2), 90, false};
-    panel.Rotate(90, false);
+    editor.Rotate(90, false);
     EXPECT_EQ(arc->BeginAngle(), 90000);
     EXPECT_EQ(arc->EndAngle(), 180000);
     EXPECT_EQ(arc->AxesRect().size(), QSize(50000, 100000));
@@ -991,7 +991,7 @@ TEST_F(ShapesTest, MirroredArcRunsTheOtherWay)
     const QRect rect = arc->DocRect();
     const TTranslateInfo info{QPoint(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2), 0, true};
     panel.Select(arc);
-    panel.Rotate(0, true);
+    editor.Rotate(0, true);
     EXPECT_EQ(arc->BeginAngle(), 120000);
     EXPECT_EQ(arc->EndAngle(), 170000);
     EXPECT_EQ(arc->BeginPoint(), Turned(end, info));
@@ -1008,7 +1008,7 @@ TEST_F(ShapesTest, RotatedCurveTurnsItsPointsAndUndoes)
     for (int i = 0; i < c->PointCount(); ++i)
         before.push_back(c->DocPoint(i));
     panel.Select(c);
-    panel.Rotate(90, false);
+    editor.Rotate(90, false);
     const TTranslateInfo info{QPoint(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2), 90, false};
     for (int i = 0; i < c->PointCount(); ++i)
         EXPECT_EQ(c->DocPoint(i), Turned(before[size_t(i)], info)) << i;

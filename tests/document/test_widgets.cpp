@@ -6,7 +6,7 @@
 #include "document/uFlexBitButton.h"
 #include "document/uFlexCheckBoxWidget.h"
 #include "document/uFlexLabelWidget.h"
-#include "document/uFlexPanelEdit.h"
+#include "document/uFlexPanelMouse.h"
 #include "document/uFlexRadioButton.h"
 #include "document/uFlexSliderWidget.h"
 #include "document/uFlexTextPushButton.h"
@@ -497,7 +497,7 @@ TEST_F(WidgetTest, TimersAndObjectListsStayIcons)
         EXPECT_EQ(icon->BoundsRect(), QRect(10000, 20000, 32000, 32000)) << cls;
         panel.UnselectAll();
         panel.Select(icon);
-        panel.ResizeSelected(40000, 40000, false, false, rcrBottomRight, false);
+        editor.ResizeSelected(40000, 40000, false, false, rcrBottomRight, false);
         EXPECT_EQ(icon->BoundsRect().size(), QSize(32000, 32000)) << cls;
         icon->SetDocRect(QRect(0, 0, 5000, 5000));
         EXPECT_EQ(icon->BoundsRect(), QRect(0, 0, 32000, 32000)) << cls;
@@ -511,7 +511,7 @@ TEST_F(WidgetTest, TimersAndObjectListsStayIcons)
 
 TEST_F(WidgetTest, TheCreationToolMovesAFixedSizeWidgetInsteadOfSizingIt)
 {
-    TFlexPanelMouse mouse(&panel);
+    TFlexPanelMouse mouse(&editor);
     mouse.CreatingControlClass = "TFlexTimer";
     mouse.MouseDown(QPoint(10, 10), Qt::NoModifier);
     EXPECT_EQ(mouse.ToolMode(), ftmMoving);

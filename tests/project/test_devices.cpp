@@ -491,6 +491,6 @@ TEST_F(DeviceTest, ConnectionInUseCannotBeDeleted)
 TEST_F(DeviceTest, DoubleClickOnAConnectionOpensItsEditor)
 {
     loadDevices("");
-    connections()->ConnectionItem(1)->DblClick(nullptr);
+    connections()->ConnectionItem(1)->DblClick();
     EXPECT_EQ(dialogs.texts("editConnection").size(), 1);
 }

@@ -104,10 +104,7 @@ TEST_F(ProjectTreeTest, ForeachVisitsCollectionsBeforeTheirMembersInProjectOrder
 {
     buildSample();
     QStringList visited;
-    project().Foreach([&](THMIItem* item, void* data) {
-        EXPECT_EQ(data, &visited);
-        visited << item->Text();
-    }, &visited);
+    project().Foreach([&](THMIItem* item) { visited << item->Text(); });
     EXPECT_EQ(visited, (QStringList{"File", "P.hwd", "Program", "P.ldx", "Connection", "TCP1", "Device", "Dev",
                                     "Tags", "a", "b", "c", "Virtual", "F", "v1", "v2"}));
 }
@@ -237,9 +234,9 @@ TEST_F(ProjectTreeTest, DoubleClickOpensTheFileInTheWindowOfItsKind)
     project().Refresh();
     for (const auto& f : project().FileItems()->Items()) {
         project().CurrentTreeNode = f->FTreeNode;
-        project().DblClick(nullptr);
+        project().DblClick();
     }
-    project().ProgramItems()->Program(0)->DblClick(nullptr);
+    project().ProgramItems()->Program(0)->DblClick();
     EXPECT_EQ(dialogs.texts("openFrameEditor"), QStringList{dir + "Main.HWD"});
     EXPECT_EQ(dialogs.texts("openCodeEditor"), QStringList{dir + "util.c:1"});
     EXPECT_EQ(dialogs.texts("openLadderDesigner"), QStringList{dir + "Logic.ldx"});
@@ -248,7 +245,7 @@ TEST_F(ProjectTreeTest, DoubleClickOpensTheFileInTheWindowOfItsKind)
 
     project().CurrentTreeNode = nullptr;
     EXPECT_EQ(project().GetFocusData(), nullptr);
-    project().DblClick(nullptr);  // nothing focused: nothing happens
+    project().DblClick();  // nothing focused: nothing happens
 }
 
 TEST_F(ProjectTreeTest, TagAndHandleListsAndDeviceLookup)

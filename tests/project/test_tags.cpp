@@ -234,7 +234,7 @@ TEST_F(TagProjectTest, EditingAChannelTagPropagatesARealRenameOnly)
             tag->IOName = QString::fromUtf8(c.newName);
             return true;
         };
-        channelTag()->DblClick(nullptr);
+        channelTag()->DblClick();
         EXPECT_EQ(dialogs.texts("editTag"), QStringList{"NEX_series|NEX-DI16|editable"});
         EXPECT_EQ(channelTag()->IOName, QString::fromUtf8(c.newName));
         EXPECT_EQ(tree.text(channelTag()->FTreeNode), QString::fromUtf8(c.newName));
@@ -257,7 +257,7 @@ TEST_F(TagProjectTest, CancelledEditChangesNothing)
     };
     const QString before = ladder();
     TIOItem* zeta = virtuals()->IO(0);
-    zeta->Edit(nullptr);
+    zeta->Edit();
     EXPECT_TRUE(dialogs.texts("changeTagNameInWidgets").isEmpty());
     EXPECT_EQ(ladder(), before);
     EXPECT_TRUE(Tdm().isSaved);
@@ -272,7 +272,7 @@ TEST_F(TagProjectTest, VirtualEditForcesTheTypeAndNoDeviceModel)
         seen = tag->IOType;
         return true;
     };
-    zeta->DblClick(nullptr);
+    zeta->DblClick();
     EXPECT_EQ(seen, ioVirtual);
     EXPECT_EQ(dialogs.texts("editTag"), QStringList{"||editable"});
 }
