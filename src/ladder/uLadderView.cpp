@@ -445,7 +445,7 @@ QString TLadderView::RungText()
 
 TLadderNode* TLadderView::PasteRungText(const QString& AText)
 {
-    std::unique_ptr<TLadderNode> entry = TLadderList::LoadRungFromStr(AText);
+    std::unique_ptr<TLadderNode> entry = TLadderList::LoadRungFromStr(AText, Project);
     // A second rung with the same label would leave jumps to it ambiguous:
     // the pasted rung keeps its label only when the program lacks it.
     const auto* rung = dynamic_cast<const TLadderRung*>(entry.get());

@@ -18,6 +18,7 @@
 class QIODevice;
 class QPainter;
 class TLadderComment;
+class TProject;
 
 class TLadderView {
 public:
@@ -64,6 +65,9 @@ public:
 
     // Called when the view asks its owner to repaint.
     std::function<void()> RefreshEvent;
+    // The project whose tags the variable names of opened files and pasted
+    // rungs find (not owned; none: no tags).
+    TProject* Project = nullptr;
     void Refresh() const;
 
     // ---- layout ------------------------------------------------------------------
@@ -148,7 +152,7 @@ public:
     void SaveToFile(const QString& FileName) { FLadderList->SaveToFile(FileName); }
     void SaveToStream(QIODevice* AStream) { FLadderList->SaveToStream(AStream); }
     // Appends the program of the file and lays it out.
-    void LoadFromFile(const QString& FileName) { FLadderList->LoadFromFile(FileName); }
+    void LoadFromFile(const QString& FileName) { FLadderList->LoadFromFile(FileName, Project); }
 
     // ---- painting ------------------------------------------------------------------
     // The drawing area: the program at the scroll position on white, with the

@@ -47,17 +47,15 @@ const Lines Comment = {"<Comment Comments=\"  note    \"", " />"};
 QString layout(TLadderList& list)
 {
     QStringList nodes;
-    list.Foreach(
-        [&nodes](TLadderNode* n, void*) {
-            if (n->Owner)
-                nodes << QStringLiteral("%1 %2,%3 %4x%5")
-                             .arg(n->XMLType())
-                             .arg(n->Position.x())
-                             .arg(n->Position.y())
-                             .arg(n->ColCount())
-                             .arg(n->RowCount());
-        },
-        nullptr);
+    list.Foreach([&nodes](TLadderNode* n) {
+        if (n->Owner)
+            nodes << QStringLiteral("%1 %2,%3 %4x%5")
+                         .arg(n->XMLType())
+                         .arg(n->Position.x())
+                         .arg(n->Position.y())
+                         .arg(n->ColCount())
+                         .arg(n->RowCount());
+    });
     return nodes.join(QStringLiteral(" | "));
 }
 
@@ -69,6 +67,7 @@ protected:
     void SetUp() override
     {
         LadderFileTest::SetUp();
+        view.Project = &project();
         TLadderView::ResetCellWidth();
         view.RefreshEvent = [this] { ++refreshes; };
     }
