@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class IClipboard;
 class QIODevice;
 class QPainter;
 class TLadderComment;
@@ -68,6 +69,8 @@ public:
     // The project whose tags the variable names of opened files and pasted
     // rungs find (not owned; none: no tags).
     TProject* Project = nullptr;
+    // The system clipboard (not owned; none in batch mode).
+    IClipboard* Clipboard = nullptr;
     void Refresh() const;
 
     // ---- layout ------------------------------------------------------------------
@@ -144,7 +147,7 @@ public:
     // Exception and changes nothing.
     TLadderNode* PasteRungText(const QString& AText);
     // The same through the system clipboard (plain text); false when there is
-    // no clipboard (no GUI application) or nothing to copy or paste.
+    // no clipboard or nothing to copy or paste.
     bool SaveRungToClipboard();
     bool LoadRungFromClipboard();
 
