@@ -521,48 +521,26 @@ void generateLadderFile(TLadderCompiler& ACompiler, TLadderList& ALadderList, co
 
 // ---- the nodes' builders -----------------------------------------------------------
 
+namespace {
+
+template <typename TBuilder, typename TNode>
+PBuilder builderOf(const TNode& ANode, TLadderCompiler& ACompiler)
+{
+    return std::make_shared<TBuilder>(ANode, ACompiler);
+}
+
+} // namespace
+
 PBuilder TLadderNode::Builder(TLadderCompiler&) const { return std::make_shared<TVoidBuilder>(); }
 PBuilder TLadderComment::Builder(TLadderCompiler&) const { return std::make_shared<TCommentBuilder>(); }
-
-PBuilder TLadderSeriesBlock::Builder(TLadderCompiler& ACompiler) const
-{
-    return std::make_shared<TSeriesBuilder>(*this, ACompiler);
-}
-
-PBuilder TLadderRung::Builder(TLadderCompiler& ACompiler) const
-{
-    return std::make_shared<TRungBuilder>(*this, ACompiler);
-}
-
-PBuilder TLadderParallelBlock::Builder(TLadderCompiler& ACompiler) const
-{
-    return std::make_shared<TParallelBuilder>(*this, ACompiler);
-}
-
-PBuilder TLadderList::Builder(TLadderCompiler& ACompiler) const
-{
-    return std::make_shared<TLadderListBuilder>(*this, ACompiler);
-}
-
-PBuilder TLadderContact::Builder(TLadderCompiler& ACompiler) const
-{
-    return std::make_shared<TContactBuilder>(*this, ACompiler);
-}
-
-PBuilder TLadderCoil::Builder(TLadderCompiler& ACompiler) const
-{
-    return std::make_shared<TCoilBuilder>(*this, ACompiler);
-}
-
-PBuilder TLadderJump::Builder(TLadderCompiler& ACompiler) const
-{
-    return std::make_shared<TJumpBuilder>(*this, ACompiler);
-}
-
-PBuilder TLadderFunctionBlock::Builder(TLadderCompiler& ACompiler) const
-{
-    return std::make_shared<TFunctionBuilder>(*this, ACompiler);
-}
+PBuilder TLadderSeriesBlock::Builder(TLadderCompiler& c) const { return builderOf<TSeriesBuilder>(*this, c); }
+PBuilder TLadderRung::Builder(TLadderCompiler& c) const { return builderOf<TRungBuilder>(*this, c); }
+PBuilder TLadderParallelBlock::Builder(TLadderCompiler& c) const { return builderOf<TParallelBuilder>(*this, c); }
+PBuilder TLadderList::Builder(TLadderCompiler& c) const { return builderOf<TLadderListBuilder>(*this, c); }
+PBuilder TLadderContact::Builder(TLadderCompiler& c) const { return builderOf<TContactBuilder>(*this, c); }
+PBuilder TLadderCoil::Builder(TLadderCompiler& c) const { return builderOf<TCoilBuilder>(*this, c); }
+PBuilder TLadderJump::Builder(TLadderCompiler& c) const { return builderOf<TJumpBuilder>(*this, c); }
+PBuilder TLadderFunctionBlock::Builder(TLadderCompiler& c) const { return builderOf<TFunctionBuilder>(*this, c); }
 
 // ---- the compilation -------------------------------------------------------------
 
