@@ -24,7 +24,6 @@ public:
     // The FunctionBlock folder, with a trailing separator.
     explicit TFunctionBlockFolder(const QString& ADir) : FDir(ADir) {}
 
-    const QString& Dir() const { return FDir; }
     // The lines of section Category of "Category.ini".
     QStringList Categories() const;
     // The category's INI (empty when the file is missing).

@@ -3,11 +3,11 @@
 // time, one file "ladder_" + identifier + ".c" per program and "ladder.c",
 // which calls them all from ladder_main.
 //
-// Every node yields a builder for the compilation (TLadderNode::Builder, which
-// hands it the compilation's state) with two passes, both
-// taking the output lines, a name prefix and the node's index in its parent:
-// b_node writes the C functions that the node needs (children first), f_node
-// the statement that calls the node from inside its parent's function.
+// Every node yields a builder for a compilation (TLadderNode::Builder, which
+// hands it the compilation's state) with two passes, both taking the output
+// lines, a name prefix and the node's index in its parent: b_node writes the
+// C functions that the node needs (children first), f_node the statement that
+// calls the node from inside its parent's function.
 #include "ladder/uFunctionBlocks.h"
 #include "project/uErrors.h"
 #include "project/uQQ.h"
