@@ -1,7 +1,6 @@
 // Compiles a ladder program of 10,000 rungs to C (BuildLadder and the file
 // write, as GenerateLadderFile does) and reports the time as a ratio against
 // writing the same bytes with a plain write.
-#include "project/uDM.h"
 #include "project/uFStrings.h"
 #include "ladder/uFunctionBlocks.h"
 #include "ladder/uLadderBuilder.h"
@@ -51,10 +50,11 @@ std::unique_ptr<TLadderNode> coil(int AKind, PLadderVar AVar)
 }
 
 // A catalogue block with its pins bound in slot order to the given variables.
-std::unique_ptr<TLadderNode> block(const QString& ACategory, const QString& AName, const QList<PLadderVar>& AVars)
+std::unique_ptr<TLadderNode> block(const TFunctionBlockFolder& ABlocks, const QString& ACategory, const QString& AName,
+                                   const QList<PLadderVar>& AVars)
 {
     auto node = std::make_unique<TLadderFunctionBlock>();
-    ApplyFunctionBlock(*node, ACategory, AName);
+    ApplyFunctionBlock(*node, ABlocks, ACategory, AName);
     int next = 0;
     for (int slot = 0; slot < node->PinList.Count(); ++slot)
         if (TLadderPin* pin = node->PinList.Items(slot); pin && next < AVars.size())
@@ -83,7 +83,7 @@ std::vector<std::unique_ptr<TLadderNode>> nodes(std::unique_ptr<TLadderNode> a, 
 
 // The contacts and coils of rung i: mostly logic, some latches, pulses,
 // edges, timers, counters, comparisons and arithmetic.
-void fillRung(TLadderRung& ARung, int i)
+void fillRung(TLadderRung& ARung, int i, const TFunctionBlockFolder& ABlocks)
 {
     auto& in = ARung.ContactSeries()->FList;
     auto& out = ARung.CoilSeries()->FList;
@@ -118,32 +118,33 @@ void fillRung(TLadderRung& ARung, int i)
     }
     case 6:
         in.Add(contact(0, tag("X", i)));
-        in.Add(block("Timer", "TON", {TLadderVar::CreateConst(500), tag("T", i)}));
+        in.Add(block(ABlocks, "Timer", "TON", {TLadderVar::CreateConst(500), tag("T", i)}));
         out.Add(coil(0, tag("Y", i)));
         break;
     case 7:
         in.Add(contact(0, tag("X", i)));
-        in.Add(block("Counter", "CTU", {tag("X", i + 1), TLadderVar::CreateConst(10), tag("Y", i), tag("C", i)}));
+        in.Add(block(ABlocks, "Counter", "CTU",
+                     {tag("X", i + 1), TLadderVar::CreateConst(10), tag("Y", i), tag("C", i)}));
         break;
     case 8:
-        in.Add(block("Compare", "GT", {tag("C", i), TLadderVar::CreateConst(100)}));
+        in.Add(block(ABlocks, "Compare", "GT", {tag("C", i), TLadderVar::CreateConst(100)}));
         out.Add(group<TLadderParallelBlock>(nodes(coil(0, tag("Y", i)), contact(0, tag("M", i)))));
         break;
     default:
         in.Add(contact(0, tag("X", i)));
-        in.Add(block("Math", "ADD", {tag("C", i), tag("C", i + 1), tag("V", i)}));
+        in.Add(block(ABlocks, "Math", "ADD", {tag("C", i), tag("C", i + 1), tag("V", i)}));
         out.Add(coil(0, tag("Y", i)));
     }
 }
 
-std::unique_ptr<TLadderList> benchProgram()
+std::unique_ptr<TLadderList> benchProgram(const TFunctionBlockFolder& ABlocks)
 {
     auto list = std::make_unique<TLadderList>();
     for (int i = 0; i < kRungs; ++i) {
         if (i % 100 == 0)
             list->AddChild(std::make_unique<TLadderComment>());
         auto* rung = static_cast<TLadderRung*>(list->AddChild(TLadderRung::Create()));
-        fillRung(*rung, i);
+        fillRung(*rung, i, ABlocks);
         if (i % 500 == 250)
             rung->Head()->RungLabel = QStringLiteral("L%1").arg(i);
         if (i % 500 == 0) {  // a jump over the next few rungs, beside the output
@@ -158,13 +159,13 @@ std::unique_ptr<TLadderList> benchProgram()
 }
 
 // What GenerateLadderFile does for a program, into a file of our choice.
-void compileLadder(TLadderList& AList, const QString& AFile)
+void compileLadder(TLadderList& AList, const QString& AFile, const TLadderContext& AContext)
 {
     TFStrings ss;
     ss.Add(QStringLiteral("#include \"velmaris.h\""));
     ss.NewLine();
     ss.NewLine();
-    BuildLadder(ss, QStringLiteral("Bench.ldx"), AList);
+    BuildLadder(ss, QStringLiteral("Bench.ldx"), AList, AContext);
     ss.SaveToFile(AFile);
 }
 
@@ -175,16 +176,18 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), tmp.path() + "/bin");
-    CreateTdm(tmp.path() + "/bin");
+    // No project: no tags, the flag style; messages go to standard error.
+    TLadderContext context;
+    context.FunctionBlocks = TFunctionBlockFolder(tmp.path() + "/bin/FunctionBlock/");
     const QString compiled = tmp.filePath(QStringLiteral("ladder_bench_ldx.c"));
     const QString plain = tmp.filePath(QStringLiteral("plain.c"));
     try {
-        std::unique_ptr<TLadderList> list = benchProgram();
-        compileLadder(*list, compiled);  // once, to know the bytes
+        std::unique_ptr<TLadderList> list = benchProgram(context.FunctionBlocks);
+        compileLadder(*list, compiled, context);  // once, to know the bytes
         QFile f(compiled);
         f.open(QIODevice::ReadOnly);
         const QByteArray bytes = f.readAll();
-        const double build = MedianMs(kRuns, [&] { compileLadder(*list, compiled); });
+        const double build = MedianMs(kRuns, [&] { compileLadder(*list, compiled, context); });
         const double write = MedianMs(kRuns, [&] {
             QFile out(plain);
             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -194,9 +197,7 @@ int main(int argc, char** argv)
         std::printf("compile and write %8.2f ms   plain write %8.2f ms   ratio %.2fx\n", build, write, build / write);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "compile failed: %s\n", e.what());
-        DestroyTdm();
         return 1;
     }
-    DestroyTdm();
     return 0;
 }

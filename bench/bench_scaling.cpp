@@ -164,10 +164,12 @@ int main(int argc, char** argv)
              return dir + "Main.ldx";
          },
          [&](const QString& file) {
+             TLadderContext context;
+             context.Project = dm.Project();
              ladder = std::make_unique<TLadderList>();
-             ladder->LoadFromFile(file);
+             ladder->LoadFromFile(file, context.Project);
              TFStrings lines;
-             BuildLadder(lines, file, *ladder);
+             BuildLadder(lines, file, *ladder, context);
              lines.Text(QStringLiteral("\n"));
          },
          false},

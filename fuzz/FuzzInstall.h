@@ -82,7 +82,7 @@ inline void CheckLadderRewrite(const QString& file, const QByteArray& bytes)
     WriteFuzzFile(file, bytes);
     TLadderList again;
     try {
-        again.LoadFromFile(file);
+        again.LoadFromFile(file, Tdm().Project());
     } catch (const Exception& e) {
         FuzzMismatch(qPrintable(QStringLiteral("a saved ladder file was refused: ") + e.Message()), bytes, QByteArray());
     }

@@ -13,7 +13,7 @@ void fuzzFile(const QString& file, const QByteArray& data)
     WriteFuzzFile(file, data);
     TLadderList list;
     try {
-        list.LoadFromFile(file);
+        list.LoadFromFile(file, Tdm().Project());
     } catch (const Exception&) {
         return;
     }
@@ -26,7 +26,7 @@ void fuzzRungText(const QString& file, const QByteArray& data)
 {
     std::unique_ptr<TLadderNode> node;
     try {
-        node = TLadderList::LoadRungFromStr(Platform::DecodeText(data));
+        node = TLadderList::LoadRungFromStr(Platform::DecodeText(data), Tdm().Project());
     } catch (const Exception&) {
         return;
     }
@@ -35,7 +35,7 @@ void fuzzRungText(const QString& file, const QByteArray& data)
     TLadderList list;
     list.AddChild(node->Clone());
     const QByteArray text = TLadderList::SaveRungToStream(list.Items(0));
-    std::unique_ptr<TLadderNode> back = TLadderList::LoadRungFromStr(Platform::DecodeText(text));
+    std::unique_ptr<TLadderNode> back = TLadderList::LoadRungFromStr(Platform::DecodeText(text), Tdm().Project());
     if (!back || TLadderList::SaveRungToStream(back.get()) != text)
         FuzzMismatch("a rung text reads back differently", text,
                      back ? TLadderList::SaveRungToStream(back.get()) : QByteArray());

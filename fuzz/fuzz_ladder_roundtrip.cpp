@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFuzzFile(file, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     TLadderList list;
     try {
-        list.LoadFromFile(file);
+        list.LoadFromFile(file, Tdm().Project());
     } catch (const Exception&) {
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "app/uCommandLine.h"
 
+#include "project/ULang.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
@@ -204,10 +205,15 @@ int verbLadder(const QStringList& args)
     THeadlessWorkspace ws;
     if (!project.isEmpty())
         OpenProjectFile(project, &ws.tree);
+    TLadderContext context;
+    context.Project = Tdm().Project();
+    context.FunctionBlocks = TFunctionBlockFolder(Tdm().FBDir());
+    context.Dialogs = &Tdm().Dialogs();
+    context.Lang = &SharedLang();
     TLadderList list;
-    list.LoadFromFile(file);
+    list.LoadFromFile(file, context.Project);
     TFStrings lines;
-    BuildLadder(lines, file, list);
+    BuildLadder(lines, file, list, context);
     printOut(lines.Text(QStringLiteral("\n")));
     return 0;
 }

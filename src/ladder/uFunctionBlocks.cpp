@@ -1,13 +1,14 @@
 #include "ladder/uFunctionBlocks.h"
-#include "project/uPlatform.h"
 
-#include "project/uDM.h"
+#include "ladder/uLadderBuilder.h"
+#include "ladder/uLadderFunctionBlock.h"
 #include "project/uFormat.h"
 #include "project/uIOItem.h"
 #include "project/uIniObject.h"
-#include "ladder/uLadderFunctionBlock.h"
-#include "project/uQQ.h"
+#include "project/uPlatform.h"
 #include "project/uUserDialogs.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -18,11 +19,6 @@ const char* const ConstantPatterns[] = {
     "VAR_VALUE($%s)", "VAR_VALUE( $%s)", "VAR_VALUE($%s )", "VAR_VALUE( $%s )",
     "VAR_GET($%s)",   "VAR_GET( $%s)",   "VAR_GET($%s )",   "VAR_GET( $%s )",
 };
-
-std::unique_ptr<TIniObject> categoryIni(const QString& ACategory)
-{
-    return Tdm().CreateFBINI(ACategory, QString());
-}
 
 // What a pin's variable reads as in the block's C: "(value)" for a constant,
 // the name for a tag or a handle.
@@ -38,17 +34,17 @@ bool isInlined(const ILadderVar& AVar)
     return AVar.VarIsConst() || AVar.VarIsHandle() || (AVar.IOItem() && AVar.IOItem()->ConstDefine == 1);
 }
 
-// Enters every pin into the global macro table; the number of pins with a variable.
-int setPinMacros(const TLadderPinList& APins)
+// Enters every pin into the macro table; the number of pins with a variable.
+int setPinMacros(const TLadderPinList& APins, IQV& AMacros)
 {
     int bound = 0;
     for (int slot = 0; slot < APins.Count(); ++slot) {
         const TLadderPin* pin = APins.Items(slot);
         if (!pin)
             continue;
-        GlobalQV().setValue(pin->PinName(), QStringLiteral("__UNDEFINED__"));
+        AMacros.setValue(pin->PinName(), QStringLiteral("__UNDEFINED__"));
         if (pin->PinVar()) {
-            GlobalQV().setValue(pin->PinName(), pinValue(*pin->PinVar()));
+            AMacros.setValue(pin->PinName(), pinValue(*pin->PinVar()));
             ++bound;
         }
     }
@@ -69,15 +65,69 @@ QString inlineConstantPins(QString AText, const TLadderPinList& APins)
     return AText;
 }
 
-QString disabledBody(const TLadderFunctionBlock& ABlock)
+QString disabledBody(const TLadderFunctionBlock& ABlock, TLadderCompiler& ACompiler)
 {
-    Tdm().Dialogs().warning(QStringLiteral("Function Block [") + ABlock.FunctionName
-                            + QStringLiteral("] is missed or not well configured.\rSo, it is disabbled by Velmaris "
-                                             "currently.\r\rPlease select and configure it again."));
+    ACompiler.Dialogs().warning(QStringLiteral("Function Block [") + ABlock.FunctionName
+                                + QStringLiteral("] is missed or not well configured.\rSo, it is disabbled by Velmaris "
+                                                 "currently.\r\rPlease select and configure it again."));
     return QStringLiteral("return 1;");
 }
 
+// The block's template; a missing one is reported and reads as empty.
+QString blockTemplate(const TLadderFunctionBlock& ABlock, TLadderCompiler& ACompiler)
+{
+    const TFunctionBlockFolder& folder = ACompiler.Context().FunctionBlocks;
+    if (std::optional<QString> text = folder.LoadFunction(ABlock.Category, ABlock.FunctionName, TemplateSection))
+        return *text;
+    ACompiler.Dialogs().warning(ACompiler.Text(QStringLiteral("Misc.MsgFBNotFound"))
+                                + folder.FunctionFile(ABlock.Category, ABlock.FunctionName, TemplateSection));
+    return QString();
+}
+
+// The text lines each followed by CR LF.
+QString linesWithCrLf(const QString& AText)
+{
+    QString result;
+    IniText::ForEachLine(AText, [&](qsizetype start, qsizetype size) {
+        result += QStringView(AText).mid(start, size);
+        result += QStringLiteral("\r\n");
+    });
+    return result;
+}
+
 } // namespace
+
+// ---- TFunctionBlockFolder ---------------------------------------------------------
+
+QStringList TFunctionBlockFolder::Categories() const
+{
+    // Raw lines come trimmed, without blank ones.
+    return FDir.isEmpty() ? QStringList()
+                          : TIniObject(Platform::ResolveIgnoringCase(FDir + QStringLiteral("Category.ini")))
+                                .ReadSectionEx(QStringLiteral("Category"));
+}
+
+std::unique_ptr<TIniObject> TFunctionBlockFolder::CreateFBINI(const QString& ACategory) const
+{
+    const QString file = Fmt(QStringLiteral("%s\\%s.ini"), ACategory, ACategory);
+    return std::make_unique<TIniObject>(FDir.isEmpty() ? QString() : Platform::ResolveIgnoringCase(FDir + file));
+}
+
+QString TFunctionBlockFolder::FunctionFile(const QString& ACategory, const QString& AFunctionName,
+                                           const QString& ASection) const
+{
+    const QString file = Fmt(QStringLiteral("%s\\%s\\%s.hsf"), ACategory, AFunctionName, ASection);
+    return Platform::ResolveIgnoringCase(FDir + file);
+}
+
+std::optional<QString> TFunctionBlockFolder::LoadFunction(const QString& ACategory, const QString& AFunctionName,
+                                                          const QString& ASection) const
+{
+    const QString file = FunctionFile(ACategory, AFunctionName, ASection);
+    if (FDir.isEmpty() || !QFileInfo(file).isFile())
+        return std::nullopt;
+    return linesWithCrLf(Platform::ReadTextFile(file));
+}
 
 // ---- TFunctionBlockCatalogue ------------------------------------------------------
 
@@ -90,9 +140,9 @@ const QStringList& TFunctionBlockCatalogue::ColumnKeys()
     return keys;
 }
 
-TFunctionBlockCatalogue::TFunctionBlockCatalogue()
+TFunctionBlockCatalogue::TFunctionBlockCatalogue(const TFunctionBlockFolder& AFolder)
+    : FFolder(AFolder), FCategories(AFolder.Categories())
 {
-    FCategories = IniListLines(*Tdm().LadderIni(), QStringLiteral("Category"));
     setCategoryIndex(FCategories.isEmpty() ? -1 : 0);
 }
 
@@ -101,8 +151,8 @@ void TFunctionBlockCatalogue::setCategoryIndex(int AIndex)
     FCategoryIndex = AIndex >= 0 && AIndex < FCategories.size() ? AIndex : -1;
     FRows.clear();
     if (FCategoryIndex >= 0) {
-        const auto ini = categoryIni(FCategories[FCategoryIndex]);
-        for (const QString& section : IniListLines(*ini, QStringLiteral("Function Block")))
+        const auto ini = FFolder.CreateFBINI(FCategories[FCategoryIndex]);
+        for (const QString& section : ini->ReadSectionEx(QStringLiteral("Function Block")))
             FRows.append({ini->ReadString(section, QStringLiteral("FunctionName"), QString()),
                           ini->ReadString(section, QStringLiteral("DisplayName"), QString()),
                           ini->ReadString(section, QStringLiteral("Caption"), QString())});
@@ -121,23 +171,26 @@ QString TFunctionBlockCatalogue::FunctionName() const { return FRowIndex >= 0 ? 
 
 // ---- blocks -----------------------------------------------------------------------
 
-void ApplyFunctionBlock(TLadderFunctionBlock& ABlock, const QString& ACategory, const QString& AFunctionName)
+void ApplyFunctionBlock(TLadderFunctionBlock& ABlock, const TFunctionBlockFolder& AFolder, const QString& ACategory,
+                        const QString& AFunctionName)
 {
-    ABlock.ReadIni(*categoryIni(ACategory), ACategory, AFunctionName);
+    ABlock.ReadIni(*AFolder.CreateFBINI(ACategory), ACategory, AFunctionName);
 }
 
-QString FunctionBlockBody(const TLadderFunctionBlock& ABlock)
+QString FunctionBlockBody(const TLadderFunctionBlock& ABlock, TLadderCompiler& ACompiler)
 {
+    const TFunctionBlockFolder& folder = ACompiler.Context().FunctionBlocks;
     // Catalogue names become folder and file names: one that would lead out
     // of the catalogue folder names no block.
     const bool named = Platform::IsPathComponent(ABlock.Category) && Platform::IsPathComponent(ABlock.FunctionName);
-    const int varCount = named ? categoryIni(ABlock.Category)->ReadInteger(ABlock.FunctionName, QStringLiteral("VarCount"), 0) : 0;
-    if (setPinMacros(ABlock.PinList) + 2 != varCount)
-        return disabledBody(ABlock);
-    const QString text = Tdm().LoadFunction(ABlock.Category, ABlock.FunctionName, TemplateSection);
-    // A missing template has been reported; a function without a return
-    // statement would hand the rung an undefined power flow.
+    const int varCount =
+        named ? folder.CreateFBINI(ABlock.Category)->ReadInteger(ABlock.FunctionName, QStringLiteral("VarCount"), 0) : 0;
+    if (setPinMacros(ABlock.PinList, ACompiler.Macros) + 2 != varCount)
+        return disabledBody(ABlock, ACompiler);
+    const QString text = blockTemplate(ABlock, ACompiler);
+    // A function without a return statement would hand the rung an undefined
+    // power flow.
     if (text.isEmpty())
         return QStringLiteral("return 1;");
-    return GlobalQV().Execute(inlineConstantPins(text, ABlock.PinList));
+    return ACompiler.Macros.Execute(inlineConstantPins(text, ABlock.PinList));
 }

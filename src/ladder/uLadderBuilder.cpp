@@ -1,6 +1,5 @@
 #include "ladder/uLadderBuilder.h"
 
-#include "project/uDM.h"
 #include "project/uFStrings.h"
 #include "project/uFormat.h"
 #include "ladder/uFunctionBlocks.h"
@@ -13,6 +12,8 @@
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 #include "project/uCText.h"
+#include "project/uUserDialogs.h"
+#include "project/ULang.h"
 
 #include <QFileInfo>
 
@@ -54,11 +55,11 @@ void callInParent(TFStrings& ss, int spaces, const TLadderNode& ANode, const QSt
     put(ss, spaces, inParallel(ANode) ? QStringLiteral("result |= %s(en);") : QStringLiteral("en &= %s(en);"), AFunction);
 }
 
-void defineChildren(const TLadderNodeList& AList, TFStrings& ss, const QString& APrefix)
+void defineChildren(const TLadderNodeList& AList, TFStrings& ss, const QString& APrefix, TLadderCompiler& ACompiler)
 {
     int index = 0;
     for (const auto& child : AList)
-        child->Builder()->b_node(ss, APrefix, index++);
+        child->Builder(ACompiler)->b_node(ss, APrefix, index++);
 }
 
 bool isComment(const TLadderNode* ANode) { return dynamic_cast<const TLadderComment*>(ANode) != nullptr; }
@@ -84,10 +85,11 @@ QString notATag(const PLadderVar& AVar)
 template <typename T>
 class TNodeBuilder : public IBuilder {
 public:
-    explicit TNodeBuilder(const T& ANode) : FNode(ANode) {}
+    TNodeBuilder(const T& ANode, TLadderCompiler& ACompiler) : FNode(ANode), FCompiler(ACompiler) {}
 
 protected:
     const T& FNode;
+    TLadderCompiler& FCompiler;
 };
 
 class TVoidBuilder : public IBuilder {
@@ -105,7 +107,7 @@ public:
     void b_node(TFStrings& ss, const QString&, int) override
     {
         for (int n = 0; n < FNode.Count(); ++n)
-            FNode.Items(n)->Builder()->b_node(ss, Fmt(QStringLiteral("r%d"), n), n);
+            FNode.Items(n)->Builder(FCompiler)->b_node(ss, Fmt(QStringLiteral("r%d"), n), n);
     }
 
     void f_node(TFStrings& ss, const QString&, int) override
@@ -124,7 +126,7 @@ public:
         }
         for (int i = 0; i < 3; ++i)
             ss.NewLine();
-        put(ss, 0, QStringLiteral("BYTE ladder_%s(BYTE en)"), LadderCompiler().LadderName);
+        put(ss, 0, QStringLiteral("BYTE ladder_%s(BYTE en)"), FCompiler.LadderName);
         put(ss, 0, QStringLiteral("{"));
         if (rungs > 0) {
             put(ss, 0, QStringLiteral("  g_NextRung = 0;"));
@@ -144,8 +146,8 @@ public:
 
     void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
     {
-        LadderCompiler().RungEdgeMode = 0;
-        defineChildren(FNode.FList, ss, APrefix);
+        FCompiler.RungEdgeMode = 0;
+        defineChildren(FNode.FList, ss, APrefix, FCompiler);
         put(ss, 0, QStringLiteral("//@rung%d"), AIndex);
         openFunction(ss, Fmt(QStringLiteral("r%d"), AIndex));
         put(ss, 2, QStringLiteral("en &= %s_s%d(en);"), APrefix, 1);
@@ -165,11 +167,11 @@ public:
     void b_node(TFStrings& ss, const QString& APrefix, int AIndex) override
     {
         const QString name = Fmt(QStringLiteral("%s_s%d"), APrefix, AIndex);
-        defineChildren(FNode.FList, ss, name);
+        defineChildren(FNode.FList, ss, name, FCompiler);
         openFunction(ss, name);
         int index = 0;
         for (const auto& child : FNode.FList)
-            child->Builder()->f_node(ss, name, index++);
+            child->Builder(FCompiler)->f_node(ss, name, index++);
         put(ss, 2, QStringLiteral("return en;"));
         closeFunction(ss);
     }
@@ -189,12 +191,12 @@ public:
         if (FNode.Count() == 0)
             return;
         const QString name = Fmt(QStringLiteral("%s_p%d"), APrefix, AIndex);
-        defineChildren(FNode.FList, ss, name);
+        defineChildren(FNode.FList, ss, name, FCompiler);
         openFunction(ss, name);
         put(ss, 2, QStringLiteral("BYTE result = 0;"));
         int index = 0;
         for (const auto& child : FNode.FList) {
-            child->Builder()->f_node(ss, name, index++);
+            child->Builder(FCompiler)->f_node(ss, name, index++);
             if (dynamic_cast<const TLadderCoil*>(child.get()))
                 put(ss, 2, QStringLiteral("  result |= en;"));
         }
@@ -249,10 +251,10 @@ private:
         case 1:
             return Fmt(QStringLiteral("return (!VAR_VALUE(%s));"), V);
         case 2:
-            LadderCompiler().RungEdgeMode = 1;
+            FCompiler.RungEdgeMode = 1;
             return Fmt(QStringLiteral("return (VAR_FLAG_IS_RISING(%s)?1:0);"), V);
         case 3:
-            LadderCompiler().RungEdgeMode = 2;
+            FCompiler.RungEdgeMode = 2;
             return Fmt(QStringLiteral("return (VAR_FLAG_IS_FALLING(%s)?1:0);"), V);
         default:
             return Fmt(QStringLiteral("return (VAR_VALUE(%s)?1:0);"), V);
@@ -284,7 +286,7 @@ public:
             return;
         }
         const QString V = FNode.LadderVar->IOName();
-        const bool flags = LadderCompiler().FlagStyle;
+        const bool flags = FCompiler.FlagStyle;
         switch (FNode.CoilType) {
         case 2:
             latch(ss, V, flags, QStringLiteral("SET"), 1);
@@ -333,12 +335,12 @@ private:
     }
 
     // The first output coil after an edge contact of the rung writes a pulse.
-    static void output(TFStrings& ss, const QString& V, const QString& APrefix, int AIndex)
+    void output(TFStrings& ss, const QString& V, const QString& APrefix, int AIndex) const
     {
         static const char* const byEdgeMode[] = {"  VAR_WRITE_DEVICE(%s, %s_coil%d(%s));",
                                                  "  VAR_P_PULSE(%s, %s_coil%d(%s), false);",
                                                  "  VAR_N_PULSE(%s, %s_coil%d(%s), false);"};
-        int& mode = LadderCompiler().RungEdgeMode;
+        int& mode = FCompiler.RungEdgeMode;
         put(ss, 4, QString::fromLatin1(byEdgeMode[mode >= 0 && mode <= 2 ? mode : 0]), V, APrefix, AIndex,
             QStringLiteral("en"));
         mode = 0;
@@ -393,7 +395,7 @@ public:
     {
         put(ss, 0, QStringLiteral("//@%s"), CCommentText(FNode.FunctionName));
         openFunction(ss, Fmt(QStringLiteral("%s_f%d"), APrefix, AIndex));
-        put(ss, 0, FunctionBlockBody(FNode));
+        put(ss, 0, FunctionBlockBody(FNode, FCompiler));
         closeFunction(ss);
     }
 
@@ -420,16 +422,14 @@ public:
 // ---- checks ------------------------------------------------------------------------
 
 // Raises ELadderCompile for the first node whose C could not compile.
-void checkLadder(TLadderList& AList, const QString& AName)
+void checkLadder(TLadderList& AList, const QString& AName, TLadderCompiler& ACompiler)
 {
     for (int n = 0; n < AList.Count(); ++n) {
         QString fault;
-        AList.Items(n)->Foreach(
-            [&fault](TLadderNode* node, void*) {
-                if (fault.isEmpty())
-                    fault = node->Builder()->Fault();
-            },
-            nullptr);
+        AList.Items(n)->Foreach([&fault, &ACompiler](TLadderNode* node) {
+            if (fault.isEmpty())
+                fault = node->Builder(ACompiler)->Fault();
+        });
         if (fault.isEmpty())
             continue;
         const auto* rung = dynamic_cast<const TLadderRung*>(AList.Items(n));
@@ -447,10 +447,12 @@ QString nameOnly(const QString& AFileName)
 
 // The file names of the project's programs, checked: every one makes a C
 // name of its own.
-QStringList programFiles(QStringList& AIdentifiers)
+QStringList programFiles(const TProject* AProject, QStringList& AIdentifiers)
 {
     QStringList files;
-    for (const auto& item : Tdm().Project()->ProgramItems()->Items()) {
+    if (!AProject)
+        return files;
+    for (const auto& item : AProject->ProgramItems()->Items()) {
         const QString name = static_cast<const TProgramItem*>(item.get())->LadderName;
         const QString id = CheckedLadderIdentifier(name);
         if (AIdentifiers.contains(id))
@@ -462,16 +464,15 @@ QStringList programFiles(QStringList& AIdentifiers)
     return files;
 }
 
-// The project folder, where the generated files go.
-QString projectFolder()
+// The folder where the generated files go.
+QString outputFolder(const TLadderContext& AContext)
 {
-    const QString dir = Tdm().ProjectDir();
-    if (dir.isEmpty())
+    if (AContext.OutputDir.isEmpty())
         throw Exception(QStringLiteral("The ladder programs cannot be compiled: the project has no folder yet."));
-    return dir;
+    return AContext.OutputDir;
 }
 
-void writeLadderMain(const QStringList& AIdentifiers)
+void writeLadderMain(const QStringList& AIdentifiers, const QString& AFolder)
 {
     TFStrings ss;
     ss.Add(QStringLiteral("#include \"velmaris.h\""));
@@ -487,68 +488,103 @@ void writeLadderMain(const QStringList& AIdentifiers)
     ss.Add(QStringLiteral("  return 1;"));
     ss.Add(QStringLiteral("}"));
     ss.NewLine();
-    ss.SaveToFile(projectFolder() + QStringLiteral("ladder.c"));
+    ss.SaveToFile(AFolder + QStringLiteral("ladder.c"));
 }
 
-} // namespace
-
-// ---- the nodes' builders -----------------------------------------------------------
-
-PBuilder TLadderNode::Builder() const { return std::make_shared<TVoidBuilder>(); }
-PBuilder TLadderSeriesBlock::Builder() const { return std::make_shared<TSeriesBuilder>(*this); }
-PBuilder TLadderRung::Builder() const { return std::make_shared<TRungBuilder>(*this); }
-PBuilder TLadderParallelBlock::Builder() const { return std::make_shared<TParallelBuilder>(*this); }
-PBuilder TLadderList::Builder() const { return std::make_shared<TLadderListBuilder>(*this); }
-PBuilder TLadderContact::Builder() const { return std::make_shared<TContactBuilder>(*this); }
-PBuilder TLadderCoil::Builder() const { return std::make_shared<TCoilBuilder>(*this); }
-PBuilder TLadderJump::Builder() const { return std::make_shared<TJumpBuilder>(*this); }
-PBuilder TLadderComment::Builder() const { return std::make_shared<TCommentBuilder>(); }
-PBuilder TLadderFunctionBlock::Builder() const { return std::make_shared<TFunctionBuilder>(*this); }
-
-// ---- entry points ------------------------------------------------------------------
-
-TLadderCompiler& LadderCompiler()
-{
-    static TLadderCompiler compiler;
-    return compiler;
-}
-
-void BuildLadder(TFStrings& ss, const QString& ALadderName, TLadderList& ALadderList)
+void buildLadder(TLadderCompiler& ACompiler, TFStrings& ss, const QString& ALadderName, TLadderList& ALadderList)
 {
     ALadderList.Optimize();
-    checkLadder(ALadderList, nameOnly(ALadderName));
-    TLadderCompiler& compiler = LadderCompiler();
-    compiler.LadderName = LadderIdentifier(ALadderName);
-    compiler.RungEdgeMode = 0;
-    compiler.FlagStyle = !TdmExists() || !Tdm().Project() || Tdm().Project()->HMI_LD_VER > 0;
-    const PBuilder builder = ALadderList.Builder();
+    checkLadder(ALadderList, nameOnly(ALadderName), ACompiler);
+    const TProject* project = ACompiler.Context().Project;
+    ACompiler.LadderName = LadderIdentifier(ALadderName);
+    ACompiler.RungEdgeMode = 0;
+    ACompiler.FlagStyle = !project || project->HMI_LD_VER > 0;
+    const PBuilder builder = ALadderList.Builder(ACompiler);
     builder->b_node(ss, QString(), 0);
     builder->f_node(ss, QString(), 0);
     ss.setSpace(0);
     ss.NewLine();
 }
 
-void GenerateLadderFile(TLadderList& ALadderList, const QString& ALadderFileName)
+void generateLadderFile(TLadderCompiler& ACompiler, TLadderList& ALadderList, const QString& ALadderFileName)
 {
     const QString id = CheckedLadderIdentifier(ALadderFileName);
     TFStrings ss;
     ss.Add(QStringLiteral("#include \"velmaris.h\""));
     ss.NewLine();
     ss.NewLine();
-    BuildLadder(ss, ALadderFileName, ALadderList);
-    ss.SaveToFile(projectFolder() + QStringLiteral("ladder_") + id + QStringLiteral(".c"));
+    buildLadder(ACompiler, ss, ALadderFileName, ALadderList);
+    ss.SaveToFile(outputFolder(ACompiler.Context()) + QStringLiteral("ladder_") + id + QStringLiteral(".c"));
 }
 
-void GenerateLadderSources()
+} // namespace
+
+// ---- the nodes' builders -----------------------------------------------------------
+
+namespace {
+
+template <typename TBuilder, typename TNode>
+PBuilder builderOf(const TNode& ANode, TLadderCompiler& ACompiler)
 {
-    const QString folder = projectFolder();
+    return std::make_shared<TBuilder>(ANode, ACompiler);
+}
+
+} // namespace
+
+PBuilder TLadderNode::Builder(TLadderCompiler&) const { return std::make_shared<TVoidBuilder>(); }
+PBuilder TLadderComment::Builder(TLadderCompiler&) const { return std::make_shared<TCommentBuilder>(); }
+PBuilder TLadderSeriesBlock::Builder(TLadderCompiler& c) const { return builderOf<TSeriesBuilder>(*this, c); }
+PBuilder TLadderRung::Builder(TLadderCompiler& c) const { return builderOf<TRungBuilder>(*this, c); }
+PBuilder TLadderParallelBlock::Builder(TLadderCompiler& c) const { return builderOf<TParallelBuilder>(*this, c); }
+PBuilder TLadderList::Builder(TLadderCompiler& c) const { return builderOf<TLadderListBuilder>(*this, c); }
+PBuilder TLadderContact::Builder(TLadderCompiler& c) const { return builderOf<TContactBuilder>(*this, c); }
+PBuilder TLadderCoil::Builder(TLadderCompiler& c) const { return builderOf<TCoilBuilder>(*this, c); }
+PBuilder TLadderJump::Builder(TLadderCompiler& c) const { return builderOf<TJumpBuilder>(*this, c); }
+PBuilder TLadderFunctionBlock::Builder(TLadderCompiler& c) const { return builderOf<TFunctionBuilder>(*this, c); }
+
+// ---- the compilation -------------------------------------------------------------
+
+TLadderCompiler::TLadderCompiler(TLadderContext AContext) : FContext(std::move(AContext))
+{
+    if (!FContext.Dialogs)
+        FBatchDialogs = std::make_unique<TBatchDialogs>();
+}
+
+TLadderCompiler::~TLadderCompiler() = default;
+
+IUserDialogs& TLadderCompiler::Dialogs() const { return FContext.Dialogs ? *FContext.Dialogs : *FBatchDialogs; }
+
+QString TLadderCompiler::Text(const QString& AIdent) const
+{
+    return FContext.Lang ? FContext.Lang->LangStr(AIdent) : AIdent;
+}
+
+// ---- entry points ------------------------------------------------------------------
+
+void BuildLadder(TFStrings& ss, const QString& ALadderName, TLadderList& ALadderList, const TLadderContext& AContext)
+{
+    TLadderCompiler compiler(AContext);
+    buildLadder(compiler, ss, ALadderName, ALadderList);
+}
+
+void GenerateLadderFile(TLadderList& ALadderList, const QString& ALadderFileName, const TLadderContext& AContext)
+{
+    TLadderCompiler compiler(AContext);
+    generateLadderFile(compiler, ALadderList, ALadderFileName);
+}
+
+void GenerateLadderSources(const TLadderContext& AContext)
+{
+    const QString output = outputFolder(AContext);
+    const QString folder = AContext.Project ? AContext.Project->ProjectDir() : QString();
+    TLadderCompiler compiler(AContext);
     QStringList identifiers;
-    for (const QString& name : programFiles(identifiers)) {
+    for (const QString& name : programFiles(AContext.Project, identifiers)) {
         const QString file = Platform::ResolveIgnoringCase(folder + nameOnly(name));
         TLadderList list;
         if (QFileInfo(file).isFile())
-            list.LoadFromFile(file);
-        GenerateLadderFile(list, name);
+            list.LoadFromFile(file, AContext.Project);
+        generateLadderFile(compiler, list, name);
     }
-    writeLadderMain(identifiers);
+    writeLadderMain(identifiers, output);
 }

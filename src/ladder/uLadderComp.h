@@ -14,7 +14,7 @@ public:
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderContact>(); }
     std::unique_ptr<TLadderNode> Clone() const override;
     QString getXMLType() const override { return QStringLiteral("Contact"); }
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
     bool IsRungElement() const override { return true; }
@@ -43,7 +43,7 @@ public:
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderCoil>(); }
     std::unique_ptr<TLadderNode> Clone() const override;
     QString getXMLType() const override { return QStringLiteral("Coil"); }
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
 
@@ -62,7 +62,7 @@ public:
     // The copy jumps to the same label.
     std::unique_ptr<TLadderNode> Clone() const override;
     QString getXMLType() const override { return QStringLiteral("Jump"); }
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
 
@@ -109,7 +109,7 @@ public:
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderComment>(); }
     std::unique_ptr<TLadderNode> Clone() const override { return CloneComment(); }
     QString getXMLType() const override { return QStringLiteral("Comment"); }
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
     bool IsLadderEntry() const override { return true; }

@@ -62,7 +62,7 @@ public:
     // names, Rows (at most MaxRows), ScanIO from Type, and a new pin without
     // variable for every non-blank "Pin%d" (cut at "//"); Cols stays.
     void ReadIni(const TIniObject& IniFile, const QString& ACategory, const QString& Section);
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
 
     int RowCount() const override { return Rows; }
     int ColCount() const override { return Cols; }

@@ -1,6 +1,5 @@
 #include "ladder/uLadderNode.h"
 
-#include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFormat.h"
 #include "project/uIOItem.h"
@@ -58,8 +57,6 @@ class ELadderContent : public Exception {
 public:
     using Exception::Exception;
 };
-
-TProject* currentProject() { return TdmExists() ? Tdm().Project() : nullptr; }
 
 // The document lines around what body writes.
 void writeDocument(QIODevice* AStream, const std::function<void(TLadderWriter&)>& body)
@@ -159,10 +156,10 @@ TLadderNode* TLadderNodeList::FocusNode(QPoint P, bool bRecursive) const
     return nullptr;
 }
 
-void TLadderNodeList::Foreach(const TLadderForeachFunc& F, void* AData) const
+void TLadderNodeList::Foreach(const TLadderForeachFunc& F) const
 {
     for (const auto& n : FItems)
-        n->Foreach(F, AData);
+        n->Foreach(F);
 }
 
 QString TLadderNodeList::CellVarName(int ACol, int ARow) const
@@ -270,7 +267,7 @@ bool TLadderNode::PtInNode(QPoint P) const
 
 void TLadderNode::ReadData(const TXMLNode& ANode, TLadderReader& AReader) { AReader.ExpectNoChildren(ANode); }
 
-void TLadderNode::Foreach(const TLadderForeachFunc& F, void* AData) { F(this, AData); }
+void TLadderNode::Foreach(const TLadderForeachFunc& F) { F(this); }
 
 bool TLadderNode::DblClick(int ACol, int ARow)
 {
@@ -390,10 +387,10 @@ void TLadderBlockList::WriteData(TLadderWriter& AWriter) const
 
 void TLadderBlockList::ReadData(const TXMLNode& ANode, TLadderReader& AReader) { FList.Read(ANode, AReader); }
 
-void TLadderBlockList::Foreach(const TLadderForeachFunc& F, void* AData)
+void TLadderBlockList::Foreach(const TLadderForeachFunc& F)
 {
-    F(this, AData);
-    FList.Foreach(F, AData);
+    F(this);
+    FList.Foreach(F);
 }
 
 std::unique_ptr<TLadderNode> TLadderBlockList::Clone() const
@@ -625,7 +622,7 @@ int TLadderList::MoveRung(int Index, bool bUp)
     return other;
 }
 
-void TLadderList::LoadFromFile(const QString& FileName)
+void TLadderList::LoadFromFile(const QString& FileName, TProject* AProject)
 {
     TXML xml;
     const TXMLNode root = xml.load(FileName);
@@ -636,7 +633,7 @@ void TLadderList::LoadFromFile(const QString& FileName)
         fail(xml.errorMessage());
     if (!root.is(QStringLiteral("xml")))
         fail(Fmt(QStringLiteral("The document element is <%s>, not <xml>."), root.tagName()));
-    TLadderReader reader(currentProject());
+    TLadderReader reader(AProject);
     try {
         ReadData(root, reader);
     } catch (const ELadderContent& e) {
@@ -669,7 +666,7 @@ QByteArray TLadderList::SaveRungToStream(TLadderNode* ANode)
     return documentBytes([ANode](TLadderWriter& w) { ANode->WriteData(w); });
 }
 
-std::unique_ptr<TLadderNode> TLadderList::LoadRungFromStr(const QString& AText)
+std::unique_ptr<TLadderNode> TLadderList::LoadRungFromStr(const QString& AText, TProject* AProject)
 {
     const QString text = AText.startsWith(QChar(0xFEFF)) ? AText.mid(1) : AText;
     TXML xml;
@@ -678,7 +675,7 @@ std::unique_ptr<TLadderNode> TLadderList::LoadRungFromStr(const QString& AText)
         const TXMLNode child = root.child(i);
         if (!child.is(QStringLiteral("Rung")) && !child.is(QStringLiteral("Comment")))
             continue;
-        TLadderReader reader(currentProject());
+        TLadderReader reader(AProject);
         try {
             return reader.ReadNode(child, TLadderList());
         } catch (const ELadderContent& e) {
@@ -702,10 +699,10 @@ void TLadderList::Optimize()
 
 void TLadderList::ReadData(const TXMLNode& ANode, TLadderReader& AReader) { FList.Read(ANode, AReader); }
 
-void TLadderList::Foreach(const TLadderForeachFunc& F, void* AData)
+void TLadderList::Foreach(const TLadderForeachFunc& F)
 {
-    F(this, AData);
-    FList.Foreach(F, AData);
+    F(this);
+    FList.Foreach(F);
 }
 
 std::unique_ptr<TLadderNode> TLadderList::Clone() const

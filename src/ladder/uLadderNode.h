@@ -39,6 +39,7 @@ class TLadderComment;
 class TIOItem;
 class TIniObject;
 class IBuilder;
+class TLadderCompiler;
 
 // The code builder of a node (uLadderBuilder).
 using PBuilder = std::shared_ptr<IBuilder>;
@@ -71,7 +72,8 @@ std::unique_ptr<TLadderNode> LadderClass()
     return std::make_unique<T>();
 }
 
-using TLadderForeachFunc = std::function<void(TLadderNode* node, void* data)>;
+// Called with every node of a subtree; captures what it needs.
+using TLadderForeachFunc = std::function<void(TLadderNode* node)>;
 
 // The ordered, owned children of a block list or of the program. Every node
 // put into the list gets the list's owner as its Owner.
@@ -96,7 +98,7 @@ public:
 
     // Shared by the block lists and the program.
     TLadderNode* FocusNode(QPoint P, bool bRecursive) const;
-    void Foreach(const TLadderForeachFunc& F, void* AData) const;
+    void Foreach(const TLadderForeachFunc& F) const;
     QString CellVarName(int ACol, int ARow) const;
     int VarNameMaxLen() const;
     int SumOf(int (TLadderNode::*count)() const) const;
@@ -161,7 +163,7 @@ public:
     // content raises Exception (through AReader).
     virtual void ReadData(const TXMLNode& ANode, TLadderReader& AReader);
     // F on this node, then on every node below it (pre-order).
-    virtual void Foreach(const TLadderForeachFunc& F, void* AData);
+    virtual void Foreach(const TLadderForeachFunc& F);
     virtual bool DblClick(int ACol, int ARow);
     // Contacts and coils take the kind of the key; false for any other key or node.
     virtual bool KeyPress(QChar Key);
@@ -171,8 +173,9 @@ public:
     virtual std::unique_ptr<TLadderNode> Clone() const;
 
     // ---- code generation (uLadderBuilder) --------------------------------------
-    // The builder that writes the node's C (one that writes nothing for rails).
-    virtual PBuilder Builder() const;
+    // The builder that writes the node's C in a compilation (one that writes
+    // nothing for rails).
+    virtual PBuilder Builder(TLadderCompiler& ACompiler) const;
 
     // The text shown for a cell: a variable's name at the node's own cell
     // (none for constants); lists ask their children.
@@ -235,7 +238,7 @@ public:
     void Clear() override { FList.Clear(); }
     void WriteData(TLadderWriter& AWriter) const override;
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
-    void Foreach(const TLadderForeachFunc& F, void* AData) override;
+    void Foreach(const TLadderForeachFunc& F) override;
     std::unique_ptr<TLadderNode> Clone() const override;
     QString CellVarName(int ACol, int ARow) const override { return FList.CellVarName(ACol, ARow); }
     int VarNameMaxLen() const override { return FList.VarNameMaxLen(); }
@@ -254,7 +257,7 @@ public:
     void Calc(QPoint P) override;
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderSeriesBlock>(); }
     QString getXMLType() const override { return QStringLiteral("Series"); }
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
     bool IsRungElement() const override { return true; }
 };
 
@@ -295,7 +298,7 @@ public:
 
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderRung>(); }
     QString getXMLType() const override { return QStringLiteral("Rung"); }
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
     bool IsRungElement() const override { return false; }
     bool IsLadderEntry() const override { return true; }
     bool AcceptsChild(const TLadderNode& child) const override { return child.IsRungElement() || child.IsRungPart(); }
@@ -313,7 +316,7 @@ public:
     void Calc(QPoint P) override;
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderParallelBlock>(); }
     QString getXMLType() const override { return QStringLiteral("Parallel"); }
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
     bool IsRungElement() const override { return true; }
     // An empty parallel block is not written at all.
     void WriteData(TLadderWriter& AWriter) const override;
@@ -388,10 +391,11 @@ public:
     int MoveRung(int Index, bool bUp);
 
     // ---- files -----------------------------------------------------------------
-    // Appends the program read from the file. A file that cannot be read
-    // raises EFileError, a damaged one Exception naming the file and the fault;
-    // in both cases the list is left as it was.
-    void LoadFromFile(const QString& FileName);
+    // Appends the program read from the file; variable names find the tags
+    // of AProject (none: no tags). A file that cannot be read raises
+    // EFileError, a damaged one Exception naming the file and the fault; in
+    // both cases the list is left as it was.
+    void LoadFromFile(const QString& FileName, TProject* AProject = nullptr);
     // Writes the whole program (optimized first) to the stream.
     void SaveToStream(QIODevice* AStream);
     // The same, replacing the file atomically (the old file stays on failure).
@@ -400,7 +404,8 @@ public:
     static QByteArray SaveRungToStream(TLadderNode* ANode);
     // The first rung or comment of a text in that form (not inserted), or null
     // when the text is no such document; a damaged rung raises Exception.
-    static std::unique_ptr<TLadderNode> LoadRungFromStr(const QString& AText);
+    // Variable names find the tags of AProject (none: no tags).
+    static std::unique_ptr<TLadderNode> LoadRungFromStr(const QString& AText, TProject* AProject = nullptr);
 
     // ---- node operations -------------------------------------------------------
     int RowCount() const override { return FList.SumOf(&TLadderNode::RowCount); }
@@ -411,11 +416,11 @@ public:
     void Optimize() override;
     void WriteData(TLadderWriter& AWriter) const override { FList.WriteData(AWriter); }
     void ReadData(const TXMLNode& ANode, TLadderReader& AReader) override;
-    void Foreach(const TLadderForeachFunc& F, void* AData) override;
+    void Foreach(const TLadderForeachFunc& F) override;
     std::unique_ptr<TLadderNode> CreateNode() const override { return std::make_unique<TLadderList>(); }
     std::unique_ptr<TLadderNode> Clone() const override;
     QString getXMLType() const override { return QStringLiteral("xml"); }
-    PBuilder Builder() const override;
+    PBuilder Builder(TLadderCompiler& ACompiler) const override;
     QString CellVarName(int ACol, int ARow) const override { return FList.CellVarName(ACol, ARow); }
     int VarNameMaxLen() const override { return FList.VarNameMaxLen(); }
     bool AcceptsChild(const TLadderNode& child) const override { return child.IsLadderEntry(); }

@@ -3,13 +3,16 @@
 #include "project/uFormat.h"
 #include "project/uIOItem.h"
 
+#include <atomic>
+
 namespace {
 
 // Every record a variable takes gets the next number: unique for the life of
-// the process, so constant names never collide within a generated file.
+// the process, so constant names never collide within a generated file, also
+// when programs are read on several threads at once.
 quint64 nextUniq()
 {
-    static quint64 counter = 0;
+    static std::atomic<quint64> counter{0};
     return ++counter;
 }
 

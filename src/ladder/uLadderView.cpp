@@ -1,13 +1,12 @@
 #include "ladder/uLadderView.h"
 
+#include "ladder/uClipboard.h"
 #include "project/uFormat.h"
 #include "ladder/uLadderComp.h"
 #include "ladder/uLadderFunctionBlock.h"
 #include "project/uPlatform.h"
 
-#include <QClipboard>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -445,7 +444,7 @@ QString TLadderView::RungText()
 
 TLadderNode* TLadderView::PasteRungText(const QString& AText)
 {
-    std::unique_ptr<TLadderNode> entry = TLadderList::LoadRungFromStr(AText);
+    std::unique_ptr<TLadderNode> entry = TLadderList::LoadRungFromStr(AText, Project);
     // A second rung with the same label would leave jumps to it ambiguous:
     // the pasted rung keeps its label only when the program lacks it.
     const auto* rung = dynamic_cast<const TLadderRung*>(entry.get());
@@ -454,31 +453,16 @@ TLadderNode* TLadderView::PasteRungText(const QString& AText)
     return InsertAtCursor(std::move(entry));
 }
 
-namespace {
-
-// The system clipboard; none without a GUI application (batch builds).
-QClipboard* clipboard()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
-}
-
-} // namespace
-
 bool TLadderView::SaveRungToClipboard()
 {
-    QClipboard* board = clipboard();
-    const QString text = board ? RungText() : QString();
+    const QString text = Clipboard ? RungText() : QString();
     if (text.isEmpty())
         return false;
-    board->setText(text);
+    Clipboard->setText(text);
     return true;
 }
 
-bool TLadderView::LoadRungFromClipboard()
-{
-    QClipboard* board = clipboard();
-    return board && PasteRungText(board->text());
-}
+bool TLadderView::LoadRungFromClipboard() { return Clipboard && PasteRungText(Clipboard->text()); }
 
 // ---- painting --------------------------------------------------------------------
 

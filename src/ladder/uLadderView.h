@@ -15,9 +15,11 @@
 #include <functional>
 #include <memory>
 
+class IClipboard;
 class QIODevice;
 class QPainter;
 class TLadderComment;
+class TProject;
 
 class TLadderView {
 public:
@@ -64,6 +66,11 @@ public:
 
     // Called when the view asks its owner to repaint.
     std::function<void()> RefreshEvent;
+    // The project whose tags the variable names of opened files and pasted
+    // rungs find (not owned; none: no tags).
+    TProject* Project = nullptr;
+    // The system clipboard (not owned; none in batch mode).
+    IClipboard* Clipboard = nullptr;
     void Refresh() const;
 
     // ---- layout ------------------------------------------------------------------
@@ -140,7 +147,7 @@ public:
     // Exception and changes nothing.
     TLadderNode* PasteRungText(const QString& AText);
     // The same through the system clipboard (plain text); false when there is
-    // no clipboard (no GUI application) or nothing to copy or paste.
+    // no clipboard or nothing to copy or paste.
     bool SaveRungToClipboard();
     bool LoadRungFromClipboard();
 
@@ -148,7 +155,7 @@ public:
     void SaveToFile(const QString& FileName) { FLadderList->SaveToFile(FileName); }
     void SaveToStream(QIODevice* AStream) { FLadderList->SaveToStream(AStream); }
     // Appends the program of the file and lays it out.
-    void LoadFromFile(const QString& FileName) { FLadderList->LoadFromFile(FileName); }
+    void LoadFromFile(const QString& FileName) { FLadderList->LoadFromFile(FileName, Project); }
 
     // ---- painting ------------------------------------------------------------------
     // The drawing area: the program at the scroll position on white, with the

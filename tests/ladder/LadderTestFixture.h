@@ -4,7 +4,9 @@
 // open project whose tags ladder variables resolve to.
 #include "../project/ProjectTestFixture.h"
 
+#include "project/ULang.h"
 #include "project/uIOItem.h"
+#include "ladder/uLadderBuilder.h"
 #include "ladder/uLadderComp.h"
 #include "ladder/uLadderFunctionBlock.h"
 #include "ladder/uLadderNode.h"
@@ -110,6 +112,22 @@ inline QString LadderProjectTags()
         "  </Virtual>");
 }
 
+// The function-block catalogue of the test installation.
+inline TFunctionBlockFolder TestFunctionBlocks() { return TFunctionBlockFolder(Tdm().FBDir()); }
+
+// What the compiler reads in a test: the open project, the test
+// installation's catalogue and language, and the given dialogs.
+inline TLadderContext TestLadderContext(IUserDialogs& dialogs)
+{
+    TLadderContext context;
+    context.Project = Tdm().Project();
+    context.FunctionBlocks = TestFunctionBlocks();
+    context.Dialogs = &dialogs;
+    context.Lang = &SharedLang();
+    context.OutputDir = Tdm().ProjectDir();
+    return context;
+}
+
 // An open project with the tags above; ladder files live in its folder.
 class LadderFileTest : public ProjectTest {
 protected:
@@ -132,10 +150,12 @@ protected:
 
     QString ldxPath(const QString& name = QStringLiteral("Main.ldx")) const { return workPath("P/" + name); }
 
+    TLadderContext ladderContext() { return TestLadderContext(dialogs); }
+
     // Writes bytes as a ladder file and loads it into list.
     void load(TLadderList& list, const QByteArray& bytes, const QString& name = QStringLiteral("Main.ldx"))
     {
         WriteTestFile(ldxPath(name), bytes);
-        list.LoadFromFile(ldxPath(name));
+        list.LoadFromFile(ldxPath(name), &project());
     }
 };

@@ -5,7 +5,6 @@
 // the consistency of the installed catalogue.
 #include "test_ladder_compiler_fixture.h"
 
-#include "project/uDM.h"
 #include "ladder/uFunctionBlocks.h"
 #include "project/uIniObject.h"
 #include "project/ULang.h"
@@ -90,13 +89,13 @@ TEST_F(FunctionBlockTest, ReadIniTakesTheDescriptionAndDropsThePins)
 {
     TLadderFunctionBlock block;
     block.PinList.Put(0, std::make_unique<TLadderPin>("OLD", TLadderVar::CreateConst(1)));
-    ApplyFunctionBlock(block, "Test", "TIMER");
+    ApplyFunctionBlock(block, TestFunctionBlocks(), "Test", "TIMER");
     EXPECT_EQ(Dump(&block), "Function[TIMER/Test/My Timer 3x2 ScanIO]{0:EN_IN- 2:Q- 3:ET-}");
 
     // Rows beyond what a ladder file may hold would make a file that does not load again.
-    ApplyFunctionBlock(block, "Test", "HUGE");
+    ApplyFunctionBlock(block, TestFunctionBlocks(), "Test", "HUGE");
     EXPECT_EQ(block.Rows, TLadderFunctionBlock::MaxRows);
-    ApplyFunctionBlock(block, "Gone", "TON");
+    ApplyFunctionBlock(block, TestFunctionBlocks(), "Gone", "TON");
     EXPECT_EQ(Dump(&block), "Function[/Gone/ 3x1]{}");
 }
 
@@ -104,7 +103,7 @@ TEST_F(FunctionBlockTest, SelectionDialogData)
 {
     QString categories = QString::fromUtf8(ReadTestFile(install->bin() + "FunctionBlock/Category.ini"));
     WriteTestFile(install->bin() + "FunctionBlock/Category.ini", (categories + "Empty\n").toUtf8());
-    TFunctionBlockCatalogue catalogue;
+    TFunctionBlockCatalogue catalogue(TestFunctionBlocks());
     EXPECT_EQ(catalogue.Category(), "Timer");
     EXPECT_EQ(catalogue.FunctionName(), "TON");
     EXPECT_TRUE(catalogue.CanAccept());
@@ -202,7 +201,7 @@ TEST_F(FunctionBlockTest, BlocksThatAreNotConfiguredAreDisabledWithAMessage)
 // input and the first output) carry no pin.
 TEST_F(FunctionBlockTest, InstalledCatalogueIsConsistent)
 {
-    TFunctionBlockCatalogue catalogue;
+    TFunctionBlockCatalogue catalogue(TestFunctionBlocks());
     int blocks = 0;
     for (int c = 0; c < catalogue.Categories().size(); ++c) {
         catalogue.setCategoryIndex(c);
@@ -210,16 +209,17 @@ TEST_F(FunctionBlockTest, InstalledCatalogueIsConsistent)
         for (const TFunctionBlockRow& row : catalogue.Rows()) {
             SCOPED_TRACE((category + "/" + row.FunctionName).toStdString());
             TLadderFunctionBlock block;
-            ApplyFunctionBlock(block, category, row.FunctionName);
+            ApplyFunctionBlock(block, TestFunctionBlocks(), category, row.FunctionName);
             EXPECT_EQ(block.FunctionName, row.FunctionName);
             EXPECT_FALSE(row.Caption.isEmpty());
             int pins = 0;
             for (int slot = 0; slot < block.PinList.Count(); ++slot)
                 pins += block.PinList.Items(slot) ? 1 : 0;
-            EXPECT_EQ(Tdm().CreateFBINI(category, "")->ReadInteger(row.FunctionName, "VarCount", 0), pins + 2);
+            const TFunctionBlockFolder folder = TestFunctionBlocks();
+            EXPECT_EQ(folder.CreateFBINI(category)->ReadInteger(row.FunctionName, "VarCount", 0), pins + 2);
             EXPECT_EQ(block.InputPin(0), nullptr);
             EXPECT_EQ(block.OutputPin(0), nullptr);
-            EXPECT_TRUE(Tdm().LoadFunction(category, row.FunctionName, "FB").contains("return"));
+            EXPECT_TRUE(folder.LoadFunction(category, row.FunctionName, "FB").value_or("").contains("return"));
             ++blocks;
         }
     }

@@ -71,7 +71,7 @@ const TScenario Scenarios[] = {
 std::map<QString, QString> catalogueBlocks()
 {
     std::map<QString, QString> blocks;
-    TFunctionBlockCatalogue catalogue;
+    TFunctionBlockCatalogue catalogue(TestFunctionBlocks());
     for (int c = 0; c < catalogue.Categories().size(); ++c) {
         catalogue.setCategoryIndex(c);
         for (const TFunctionBlockRow& row : catalogue.Rows())
@@ -118,7 +118,7 @@ protected:
             contact->LadderVar = TLadderVar::CreateRef(tag(name + "_EN" + suffix));
             rung->CoilSeries()->Items(0)->LadderVar = TLadderVar::CreateRef(tag(name + "_FLOW" + suffix));
             auto block = std::make_unique<TLadderFunctionBlock>();
-            ApplyFunctionBlock(*block, category, name);
+            ApplyFunctionBlock(*block, TestFunctionBlocks(), category, name);
             for (int slot = 0; slot < block->PinList.Count(); ++slot)
                 if (TLadderPin* pin = block->PinList.Items(slot))
                     pin->FPinVar = constantInputs && slot < block->Rows
@@ -135,7 +135,7 @@ protected:
         QString tags = QStringLiteral("  <Virtual>\r\n");
         for (const auto& [name, category] : catalogueBlocks()) {
             TLadderFunctionBlock block;
-            ApplyFunctionBlock(block, category, name);
+            ApplyFunctionBlock(block, TestFunctionBlocks(), category, name);
             QStringList names{"EN", "FLOW"};
             for (int slot = 0; slot < block.PinList.Count(); ++slot)
                 if (const TLadderPin* pin = block.PinList.Items(slot))
@@ -165,7 +165,7 @@ TEST_F(CatalogueRunTest, EveryBlockCompilesAndComputesWhatItsNameSays)
     openProject(blockTags(), {"Blocks.ldx", "Constants.ldx"});
     writeProgram("Blocks.ldx", "", false);
     writeProgram("Constants.ldx", "_K", true);
-    GenerateLadderSources();
+    GenerateLadderSources(ladderContext());
     writeHeaders();
     EXPECT_TRUE(dialogs.texts("warning").isEmpty()) << dialogs.texts("warning").join('\n').toStdString();
 

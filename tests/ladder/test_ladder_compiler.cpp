@@ -97,7 +97,7 @@ TEST_F(LadderCompilerTest, WorkedExampleIsWrittenByteForByte)
 {
     TLadderList list;
     load(list, LdxText({WorkedRung}));
-    GenerateLadderFile(list, ldxPath());
+    GenerateLadderFile(list, ldxPath(), ladderContext());
     EXPECT_EQ(ReadTestFile(workPath("P/ladder_main_ldx.c")), "\xEF\xBB\xBF" + WorkedExample);
 }
 
@@ -272,7 +272,7 @@ TEST_F(LadderCompilerTest, ProgramsWhoseCCouldNotCompileAreRefused)
         TLadderList list;
         load(list, LdxText(c.entries));
         try {
-            GenerateLadderFile(list, ldxPath());
+            GenerateLadderFile(list, ldxPath(), ladderContext());
             ADD_FAILURE() << "not refused";
         } catch (const ELadderCompile& e) {
             EXPECT_EQ(e.Message(), QString("The ladder program Main.ldx cannot be compiled.\n\n") + c.message);
@@ -288,7 +288,7 @@ TEST_F(LadderCompilerTest, CoilOnAConstantIsRefused)
     load(list, LdxText({WorkedRung}));
     static_cast<TLadderRung*>(list.Items(0))->CoilSeries()->Items(0)->LadderVar = TLadderVar::CreateConst(3);
     TFStrings ss;
-    EXPECT_THROW(BuildLadder(ss, "Main.ldx", list), ELadderCompile);
+    EXPECT_THROW(BuildLadder(ss, "Main.ldx", list, ladderContext()), ELadderCompile);
     EXPECT_EQ(ss.Count(), 0);
 }
 
@@ -317,7 +317,7 @@ TEST_F(LadderCompilerTest, VariablesWhoseNamesAreNoCIdentifiersAreRefused)
         load(list, LdxText({c.rung}));
         TFStrings ss;
         try {
-            BuildLadder(ss, "Main.ldx", list);
+            BuildLadder(ss, "Main.ldx", list, ladderContext());
             ADD_FAILURE() << "not refused";
         } catch (const ELadderCompile& e) {
             EXPECT_EQ(e.Message(), QString("The ladder program Main.ldx cannot be compiled.\n\n") + c.message);
@@ -354,7 +354,7 @@ TEST_F(LadderSourcesTest, EveryProgramAndLadderMainAreWrittenOnceUnchanged)
 {
     openPrograms({"Main.ldx", "Conveyor-2.LDX"});
     WriteTestFile(ldxPath(), LdxText({WorkedRung}));
-    GenerateLadderSources();
+    GenerateLadderSources(ladderContext());
 
     EXPECT_EQ(ReadTestFile(workPath("P/ladder_main_ldx.c")), "\xEF\xBB\xBF" + WorkedExample);
     // A program without a file compiles as an empty program.
@@ -381,7 +381,7 @@ TEST_F(LadderSourcesTest, EveryProgramAndLadderMainAreWrittenOnceUnchanged)
     std::vector<quint64> before;
     for (const QString& f : files)
         before.push_back(inode(workPath("P/" + f)));
-    GenerateLadderSources();
+    GenerateLadderSources(ladderContext());
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(inode(workPath("P/" + files[int(i)])), before[i]) << files[int(i)].toStdString() << " was rewritten";
 }
@@ -405,7 +405,7 @@ TEST_F(LadderSourcesTest, ProgramNamesThatMakeNoOrTheSameCNameAreRefused)
         SCOPED_TRACE(c.message);
         openPrograms(c.programs);
         try {
-            GenerateLadderSources();
+            GenerateLadderSources(ladderContext());
             ADD_FAILURE() << "not refused";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.message);

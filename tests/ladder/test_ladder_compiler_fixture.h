@@ -81,19 +81,13 @@ inline QStringList FunctionLines(const QStringList& lines, const QString& header
 
 class LadderCompilerTest : public LadderFileTest {
 protected:
-    void SetUp() override
-    {
-        LadderFileTest::SetUp();
-        LadderCompiler() = TLadderCompiler();
-    }
-
     // Loads the entries as the file name and compiles them into memory.
     QString build(const QList<TLdxEntry>& entries, const QString& name = QStringLiteral("Main.ldx"))
     {
         TLadderList list;
         load(list, LdxText(entries), name);
         TFStrings ss;
-        BuildLadder(ss, name, list);
+        BuildLadder(ss, name, list, ladderContext());
         return ss.Text();
     }
 

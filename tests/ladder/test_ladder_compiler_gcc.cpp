@@ -55,7 +55,7 @@ TEST_F(LadderToolchainTest, GeneratedProgramsCompileForPanelAndHostInBothCoilSty
         project().HMI_LD_VER = ladderVersion;
         WriteTestFile(ldxPath(), LdxText(MainProgram));
         WriteTestFile(ldxPath("Second-Program.ldx"), LdxText({LdxRung({LdxContact(1, "X2")}, {LdxCoil(1, "Y2")})}));
-        GenerateLadderSources();
+        GenerateLadderSources(ladderContext());
         writeHeaders();
         EXPECT_TRUE(dialogs.texts("warning").isEmpty()) << dialogs.texts("warning").join('\n').toStdString();
 

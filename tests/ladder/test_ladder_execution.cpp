@@ -188,7 +188,6 @@ protected:
     {
         ProjectTest::SetUp();
         openText(ProjectXml(ExecutionProjectTags()));
-        LadderCompiler() = TLadderCompiler();
     }
 
     QString projectPath(const QString& name) const { return workPath(QStringLiteral("P/") + name); }
@@ -198,7 +197,7 @@ protected:
     QStringList Block(const QString& category, const QString& name, const QList<QPair<QString, QString>>& bindings)
     {
         TLadderFunctionBlock block;
-        ApplyFunctionBlock(block, category, name);
+        ApplyFunctionBlock(block, TestFunctionBlocks(), category, name);
         QStringList lines{QStringLiteral("<Function Name=\"%1\" Category=\"%2\" DisplayName=\"%3\" Rows=\"%4\">")
                               .arg(block.FunctionName, block.Category, block.DisplayName)
                               .arg(block.Rows)};
@@ -225,8 +224,9 @@ protected:
             WriteTestFile(projectPath(program.file), LdxText(program.entries));
             project().HMI_LD_VER = program.flagStyle ? 1 : 0;
             TLadderList list;
-            list.LoadFromFile(projectPath(program.file));
-            ASSERT_NO_THROW(GenerateLadderFile(list, projectPath(program.file))) << program.file.toStdString();
+            list.LoadFromFile(projectPath(program.file), &project());
+            ASSERT_NO_THROW(GenerateLadderFile(list, projectPath(program.file), TestLadderContext(dialogs)))
+                << program.file.toStdString();
             identifiers << LadderIdentifier(program.file);
             sources << QStringLiteral("ladder_") + identifiers.last() + QStringLiteral(".c");
         }
@@ -269,7 +269,7 @@ protected:
     void compare(const TProgram& program, QList<QByteArray>& lines)
     {
         TLadderList list;
-        list.LoadFromFile(projectPath(program.file));
+        list.LoadFromFile(projectPath(program.file), &project());
         TLadderInterpreter reference(list, AllTags, program.flagStyle);
         const QList<TScanInput> inputs = Decode(program.scans);
         const QList<QByteArray> scanLines = lines.mid(0, inputs.size());

@@ -383,7 +383,7 @@ TEST_F(LadderFileTest, DamagedFilesRaiseAClearErrorAndChangeNothing)
         list.NewRung(-1, "kept");
         WriteTestFile(ldxPath(), c.bytes);
         try {
-            list.LoadFromFile(ldxPath());
+            list.LoadFromFile(ldxPath(), &project());
             ADD_FAILURE() << c.what << ": no error";
         } catch (const Exception& e) {
             EXPECT_TRUE(e.Message().startsWith("open ladder error!\n\n[" + ldxPath() + "]\n\n")) << c.what;
@@ -424,7 +424,7 @@ TEST_F(LadderFileTest, RungTextRoundTrip)
         const QByteArray bytes = TLadderList::SaveRungToStream(list.Items(i));
         EXPECT_EQ(bytes, LdxBytes(texts[size_t(i)]));
         for (const QString& text : {Platform::DecodeText(bytes), QString::fromUtf8(bytes)}) {
-            const std::unique_ptr<TLadderNode> back = TLadderList::LoadRungFromStr(text);
+            const std::unique_ptr<TLadderNode> back = TLadderList::LoadRungFromStr(text, &project());
             EXPECT_EQ(Dump(back.get()), Dump(list.Items(i)));
             EXPECT_EQ(back ? back->Owner : nullptr, nullptr);
         }
@@ -442,7 +442,8 @@ TEST_F(LadderFileTest, RungTextFromOtherSources)
     EXPECT_EQ(Dump(TLadderList::LoadRungFromStr("<xml><Other /><comment Comments=\"c\" /><Rung /></xml>").get()),
               "Comment[c]");
     EXPECT_EQ(Dump(TLadderList::LoadRungFromStr(QString::fromUtf8(LdxBytes(rungWith(
-                                                    {"    <Contact Type=\"3\" VarType=\"DI\" VarName=\"x1\" />"}))))
+                                                    {"    <Contact Type=\"3\" VarType=\"DI\" VarName=\"x1\" />"}))),
+                                                &project())
                        .get()),
               "Rung(Head[] ContactSeries(Contact3@X1) CoilSeries(Coil0-) Tail)");
     try {
@@ -462,7 +463,7 @@ TEST_F(ProjectTest, DemoProgramReadsWithEveryVariableOnAProjectTag)
     ASSERT_EQ(project().ProgramItems()->Count(), 1);
     const QString file = workPath("Demo/" + project().ProgramItems()->Program(0)->LadderName);
     TLadderList list;
-    list.LoadFromFile(file);
+    list.LoadFromFile(file, &project());
     ASSERT_GT(list.Count(), 0);
     QStringList loose;
     int pins = 0;
@@ -470,20 +471,18 @@ TEST_F(ProjectTest, DemoProgramReadsWithEveryVariableOnAProjectTag)
         if (v && !v->VarIsConst() && DumpVar(v)[0] != '@')
             loose << DumpVar(v);
     };
-    list.Foreach(
-        [&](TLadderNode* n, void*) {
-            if (dynamic_cast<TLadderContact*>(n) || dynamic_cast<TLadderCoil*>(n)) {
-                EXPECT_TRUE(n->LadderVar) << Dump(n).toStdString();
-                check(n->LadderVar);
-            }
-            if (auto* f = dynamic_cast<TLadderFunctionBlock*>(n))
-                for (int slot = 0; slot < f->PinList.Count(); ++slot)
-                    if (const TLadderPin* p = f->PinList.Items(slot); p && p->PinVar()) {
-                        check(p->PinVar());
-                        ++pins;
-                    }
-        },
-        nullptr);
+    list.Foreach([&](TLadderNode* n) {
+        if (dynamic_cast<TLadderContact*>(n) || dynamic_cast<TLadderCoil*>(n)) {
+            EXPECT_TRUE(n->LadderVar) << Dump(n).toStdString();
+            check(n->LadderVar);
+        }
+        if (auto* f = dynamic_cast<TLadderFunctionBlock*>(n))
+            for (int slot = 0; slot < f->PinList.Count(); ++slot)
+                if (const TLadderPin* p = f->PinList.Items(slot); p && p->PinVar()) {
+                    check(p->PinVar());
+                    ++pins;
+                }
+    });
     EXPECT_TRUE(loose.isEmpty()) << loose.join(' ').toStdString();
     EXPECT_EQ(pins, 4);  // the counter's VarCount (6) is its bound pins plus 2
     EXPECT_EQ(SaveBytes(list), ReadTestFile(file));

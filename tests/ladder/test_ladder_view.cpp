@@ -5,11 +5,9 @@
 #include "ReviewedPicture.h"
 
 #include "project/uErrors.h"
+#include "ladder/uClipboard.h"
 #include "ladder/uLadderView.h"
 
-#include <QClipboard>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -47,19 +45,27 @@ const Lines Comment = {"<Comment Comments=\"  note    \"", " />"};
 QString layout(TLadderList& list)
 {
     QStringList nodes;
-    list.Foreach(
-        [&nodes](TLadderNode* n, void*) {
-            if (n->Owner)
-                nodes << QStringLiteral("%1 %2,%3 %4x%5")
-                             .arg(n->XMLType())
-                             .arg(n->Position.x())
-                             .arg(n->Position.y())
-                             .arg(n->ColCount())
-                             .arg(n->RowCount());
-        },
-        nullptr);
+    list.Foreach([&nodes](TLadderNode* n) {
+        if (n->Owner)
+            nodes << QStringLiteral("%1 %2,%3 %4x%5")
+                         .arg(n->XMLType())
+                         .arg(n->Position.x())
+                         .arg(n->Position.y())
+                         .arg(n->ColCount())
+                         .arg(n->RowCount());
+    });
     return nodes.join(QStringLiteral(" | "));
 }
+
+// The clipboard of a test: one text in memory.
+class TMemoryClipboard : public IClipboard {
+public:
+    QString text() const override { return FText; }
+    void setText(const QString& AText) override { FText = AText; }
+
+private:
+    QString FText;
+};
 
 class LadderViewTest : public LadderFileTest {
 protected:
@@ -69,6 +75,7 @@ protected:
     void SetUp() override
     {
         LadderFileTest::SetUp();
+        view.Project = &project();
         TLadderView::ResetCellWidth();
         view.RefreshEvent = [this] { ++refreshes; };
     }
@@ -396,13 +403,19 @@ TEST_F(LadderViewTest, SystemClipboardCarriesTheRungText)
     open(concat({ParallelRung, Comment}));
     resize(6, 6);
     const QString parallel = Dump(view.LadderList()->Items(0));
+    // Without a clipboard (batch mode) nothing is copied or pasted.
+    EXPECT_FALSE(view.SaveRungToClipboard());
+    EXPECT_FALSE(view.LoadRungFromClipboard());
+
+    TMemoryClipboard clipboard;
+    view.Clipboard = &clipboard;
     ASSERT_TRUE(view.SaveRungToClipboard());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.RungText());
+    EXPECT_EQ(clipboard.text(), view.RungText());
     focus(0, 5);
     EXPECT_FALSE(view.SaveRungToClipboard());  // on no entry: the clipboard keeps its text
     ASSERT_TRUE(view.LoadRungFromClipboard());
     EXPECT_EQ(program(), parallel + "\nComment[  note    ]\n" + QString(parallel).replace("Head[Two]", "Head[]"));
-    QGuiApplication::clipboard()->setText("not a rung");
+    clipboard.setText("not a rung");
     EXPECT_FALSE(view.LoadRungFromClipboard());
     EXPECT_EQ(view.LadderList()->Count(), 3);
 }
