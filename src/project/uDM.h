@@ -118,6 +118,13 @@ private:
 // files (model names, module series, type codes).
 QStringList IniListLines(const TIniObject& ini, const QString& section);
 
+// The module catalogue in the folder AModulesDir (with a trailing separator):
+// the protocol of a device series (its section in Modules.ini; empty when
+// unknown), and the INI file of a series (<series>\<series>.ini; null when it
+// is missing or the name is no folder name).
+QString DeviceSeriesProtocol(const QString& AModulesDir, const QString& ACategory);
+std::unique_ptr<TIniObject> OpenDeviceSeriesIni(const QString& AModulesDir, const QString& ACategory);
+
 // The one data module. Created by CreateTdm (the program at start-up, tests
 // with a test installation); Tdm() before that is an error.
 TDataModule& Tdm();
