@@ -33,7 +33,6 @@ public:
     bool isSaved = true;
     QString ProjectName() const;
     QString ProjectDir() const;
-    void CDProjectDir() const;
     QString GetDrawingName() const;
     QString HMIName() const;
     QString LadderName() const;

@@ -189,7 +189,6 @@ void TFileItem::DblClick(void*)
 {
     if (!TdmExists())
         return;
-    Tdm().CDProjectDir();
     const QString ext = QFileInfo(FFileName).suffix().toLower();
     const QString path = projectDir() + FFileName;
     if (ext == QLatin1String("hwd"))
