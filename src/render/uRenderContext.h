@@ -1,10 +1,10 @@
 #pragma once
-// What a render reads besides the project and its frame document: the panel
+// The input of a render: the project and its frame document, the panel
 // model's profile, the installation's and the project's settings that reach
 // the generated files, the folder the files go to and the macro table the
-// generators fill. The caller makes it once (MakeRenderContext); the
-// generators read nothing else, so that renders of different projects can run
-// at the same time on different threads, each with its own macro table.
+// generators fill. The caller makes it once (MakeRenderContext); besides it
+// the generators read only the files of the profile and the module catalogue,
+// so that renders can run on worker threads, two at once with a macro table each.
 #include "project/uConsts.h"
 #include "project/uQQ.h"
 
