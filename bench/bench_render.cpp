@@ -9,6 +9,7 @@
 #include "document/uFlexScheme.h"
 #include "project/uPlatform.h"
 #include "render/uRender.h"
+#include "render/uRenderContext.h"
 
 #include "BenchProject.h"
 #include "BenchTiming.h"
@@ -79,8 +80,9 @@ int main(int argc, char** argv)
     for (const char* name : {"Main", "Settings", "Alarms"})
         TFlexControl::Create<TFlexScheme>(&document, document.Schemes())->setName(QLatin1String(name));
 
+    const TRenderContext context = MakeRenderContext(dm, &document);
     try {
-        RenderProject(&document);  // the files, to know what a render writes
+        RenderProject(context);  // the files, to know what a render writes
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render failed: %s\n", e.what());
         return 1;
@@ -92,9 +94,9 @@ int main(int argc, char** argv)
 
     const double fresh = MedianMs(kRuns, [&] {
         removeGenerated(projectDir, files);
-        RenderProject(&document);
+        RenderProject(context);
     });
-    const double unchanged = MedianMs(kRuns, [&] { RenderProject(&document); });
+    const double unchanged = MedianMs(kRuns, [&] { RenderProject(context); });
     const QString plainDir = tmp.path() + "/Plain";
     QDir().mkpath(plainDir);
     const double plain = MedianMs(kRuns, [&] { writePlain(plainDir, files); });

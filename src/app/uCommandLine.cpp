@@ -15,6 +15,7 @@
 #include "project/uProjectInfo.h"
 #include "render/uRender.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -166,7 +167,7 @@ int verbRender(const QStringList& args)
     panel.LoadFromFile(document);
     printOut(QStringLiteral("Rendering ...\n"));
     try {
-        RenderProject(&panel, [](int done, int total, const QString&) {
+        RenderProject(MakeRenderContext(Tdm(), &panel), [](int done, int total, const QString&) {
             printOut(QStringLiteral("Rendering ... %1/%2\n").arg(done).arg(total));
         });
     } catch (const Exception& e) {

@@ -281,17 +281,27 @@ void TDataModule::GetDeviceSeriesList(QStringList& ss, const QString& sProtocol)
             ss << s;
 }
 
+QString DeviceSeriesProtocol(const QString& AModulesDir, const QString& ACategory)
+{
+    const auto catalogue = openIni(AModulesDir + QStringLiteral("Modules.ini"));
+    return catalogue ? catalogue->ReadString(ACategory, QStringLiteral("Protocol"), QString()) : QString();
+}
+
+std::unique_ptr<TIniObject> OpenDeviceSeriesIni(const QString& AModulesDir, const QString& ACategory)
+{
+    if (ACategory.trimmed().isEmpty() || !Platform::IsPathComponent(ACategory))
+        return nullptr;
+    return openIni(AModulesDir + Fmt(QStringLiteral("%s\\%s.ini"), ACategory, ACategory));
+}
+
 QString TDataModule::GetDeviceSeriesProtocol(const QString& ACategory) const
 {
-    const auto catalogue = openIni(FModulesDir + QStringLiteral("Modules.ini"));
-    return catalogue ? catalogue->ReadString(ACategory, QStringLiteral("Protocol"), QString()) : QString();
+    return DeviceSeriesProtocol(FModulesDir, ACategory);
 }
 
 std::unique_ptr<TIniObject> TDataModule::CreateDeviceSeriesIni(const QString& ACategory) const
 {
-    if (ACategory.trimmed().isEmpty() || !Platform::IsPathComponent(ACategory))
-        return nullptr;
-    return openIni(FModulesDir + Fmt(QStringLiteral("%s\\%s.ini"), ACategory, ACategory));
+    return OpenDeviceSeriesIni(FModulesDir, ACategory);
 }
 
 void TDataModule::GetAioTypeCodes(const QString& sDeviceSeries, const QString& sModelName, QStringList& ss) const

@@ -33,7 +33,6 @@ public:
     bool isSaved = true;
     QString ProjectName() const;
     QString ProjectDir() const;
-    void CDProjectDir() const;
     QString GetDrawingName() const;
     QString HMIName() const;
     QString LadderName() const;
@@ -117,6 +116,13 @@ private:
 // The non-blank lines of an INI section, trimmed: the lists of the installation
 // files (model names, module series, type codes).
 QStringList IniListLines(const TIniObject& ini, const QString& section);
+
+// The module catalogue in the folder AModulesDir (with a trailing separator):
+// the protocol of a device series (its section in Modules.ini; empty when
+// unknown), and the INI file of a series (<series>\<series>.ini; null when it
+// is missing or the name is no folder name).
+QString DeviceSeriesProtocol(const QString& AModulesDir, const QString& ACategory);
+std::unique_ptr<TIniObject> OpenDeviceSeriesIni(const QString& AModulesDir, const QString& ACategory);
 
 // The one data module. Created by CreateTdm (the program at start-up, tests
 // with a test installation); Tdm() before that is an error.

@@ -62,12 +62,6 @@ QString TDataModule::ProjectName() const { return FProject ? FProject->ProjectFi
 
 QString TDataModule::ProjectDir() const { return FProject ? FProject->ProjectDir() : QString(); }
 
-void TDataModule::CDProjectDir() const
-{
-    if (const QString dir = ProjectDir(); !dir.isEmpty())
-        QDir::setCurrent(dir);
-}
-
 QString TDataModule::GetDrawingName() const
 {
     return FProject ? FProject->ProjectFileWithExt(QStringLiteral(".hwd")) : QString();

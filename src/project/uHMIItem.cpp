@@ -189,7 +189,6 @@ void TFileItem::DblClick()
 {
     if (!TdmExists())
         return;
-    Tdm().CDProjectDir();
     const QString path = projectDir() + FFileName;
     if (HasExtension(FFileName, ".hwd"))
         Tdm().Dialogs().openFrameEditor(path);

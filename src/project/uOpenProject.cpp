@@ -55,7 +55,6 @@ void OpenProjectFile(const QString& fileName, IItemTreeView* tree, TOpenMode mod
     dm.OpenProject(fi.absoluteFilePath(), mode);
     if (mode == omEdit)
         makePicturesFolder(dir, dm.Project()->sCfgPicturesFolder);
-    dm.CDProjectDir();
     dm.Project()->Refresh();
     dm.Project()->setIsOpen(true);
 }

@@ -6,7 +6,7 @@
 #include "project/uFStrings.h"
 
 class TFlexCustomScheme;
-class TProject;
+struct TRenderContext;
 
 // The text of imagedata.c and imagedata.h, appended piece by piece while the
 // frames are rendered and written once they are all done (UTF-8 without
@@ -17,4 +17,5 @@ struct TImageDataText {
 };
 
 // Renders one frame; AFrameNumber is its position in the frame list counted from 1.
-void RenderEachFrame(TFlexCustomScheme* AFrame, int AFrameNumber, TProject* AProject, TImageDataText& AImages);
+void RenderEachFrame(const TRenderContext& AContext, TFlexCustomScheme* AFrame, int AFrameNumber,
+                     TImageDataText& AImages);

@@ -1,12 +1,11 @@
 #include "render/gen_default_mk.h"
 
-#include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
-#include "project/uIniObject.h"
 #include "project/uNameRules.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <QRegularExpression>
 #include <utility>
@@ -14,25 +13,12 @@
 
 namespace {
 
-const QString Ethernet = QStringLiteral("EthernetController");
-
-QString systemSetting(const QString& ASection, const QString& AKey)
-{
-    return Tdm().SystemIni()->ReadString(ASection, AKey, QString());
-}
-
-// The panel's MAC address: the project's "CFG" value, else the system settings'.
-QString macAddress()
-{
-    return ProjectSetting(QStringLiteral("CFG"), QStringLiteral("MAC"), systemSetting(Ethernet, QStringLiteral("MAC")));
-}
-
 // The download and panel addresses of default.mk, by make variable.
-std::vector<std::pair<QString, QString>> addressVariables()
+std::vector<std::pair<QString, QString>> addressVariables(const TRenderOptions& AOptions)
 {
-    return {{QStringLiteral("IP_ADDRESS"), systemSetting(Ethernet, QStringLiteral("DOWNLOAD_IP"))},
-            {QStringLiteral("ETHERNET_ADDRESS"), systemSetting(Ethernet, QStringLiteral("ETHERNET"))},
-            {QStringLiteral("MAC_ADDRESS"), macAddress()}};
+    return {{QStringLiteral("IP_ADDRESS"), AOptions.DownloadIP},
+            {QStringLiteral("ETHERNET_ADDRESS"), AOptions.EthernetAddress},
+            {QStringLiteral("MAC_ADDRESS"), AOptions.MacAddress}};
 }
 
 QString withoutTrailingSeparator(const QString& path)
@@ -57,28 +43,28 @@ QString MakeRootPath(const QString& ARootDir)
     return QLatin1Char('/') + m.captured(1) + rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-void CheckDefaultMk()
+void CheckDefaultMk(const TRenderContext& AContext)
 {
-    const TProject& project = *Tdm().Project();
+    const TProject& project = *AContext.Project;
     const QString target = TargetName(project);
     if (const QString fault = MakeNameFault(target); !target.isEmpty() && !fault.isEmpty())
         throw Exception(QStringLiteral("The frame document \"%1\" cannot be rendered: its name %2 (without its "
                                        "extension it is the make target).")
                             .arg(FrameDocumentName(project), fault));
-    for (const auto& [variable, value] : addressVariables())
+    for (const auto& [variable, value] : addressVariables(AContext.Options))
         if (const QString fault = MakeValueFault(value); !fault.isEmpty())
             throw Exception(QStringLiteral("The value \"%1\" of %2 cannot be rendered: it %3 (make reads it from "
                                            "default.mk).")
                                 .arg(value, variable, fault));
 }
 
-void WriteDefaultMk()
+void WriteDefaultMk(const TRenderContext& AContext)
 {
     TFStrings mk;
-    mk.Add(QStringLiteral("PORT=%d"), Tdm().SystemIni()->ReadInteger(QStringLiteral("SerialController"), QStringLiteral("PORT"), 0));
-    mk.Add(QStringLiteral("TARGET=%s"), TargetName(*Tdm().Project()));
-    for (const auto& [variable, value] : addressVariables())
+    mk.Add(QStringLiteral("PORT=%d"), AContext.Options.SerialPort);
+    mk.Add(QStringLiteral("TARGET=%s"), TargetName(*AContext.Project));
+    for (const auto& [variable, value] : addressVariables(AContext.Options))
         mk.Add(variable + QLatin1Char('=') + value);
-    mk.Add(QStringLiteral("ROOT=%s"), MakeRootPath(Tdm().RootDir()));
-    mk.SaveToFile(ProjectFilePath(QStringLiteral("default.mk")), TTextEncoding::Utf8);
+    mk.Add(QStringLiteral("ROOT=%s"), MakeRootPath(AContext.Options.RootDir));
+    mk.SaveToFile(OutputFilePath(AContext, QStringLiteral("default.mk")), TTextEncoding::Utf8);
 }

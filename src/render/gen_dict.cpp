@@ -1,11 +1,10 @@
 #include "render/gen_dict.h"
 
-#include "project/uDM.h"
 #include "project/uFStrings.h"
 #include "project/uIOItem.h"
-#include "project/uPadDriver.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <vector>
 
@@ -26,9 +25,10 @@ bool hasRecord(const TIOItem& tag) { return tag.ConstDefine != 1; }
 bool inTable(const TIOItem& tag) { return hasRecord(tag) && !tag.VarIsConst() && !tag.VarIsHandle(); }
 int kindFlag(const TIOItem& tag) { return tag.IOType == ioVirtual ? 2 : 0; }
 
-void addRecords(TFStrings& c, const std::vector<const TIOItem*>& tags)
+// A model of CPU type 3 keeps a shorter record per tag.
+void addRecords(TFStrings& c, const std::vector<const TIOItem*>& tags, int ACPUType)
 {
-    const bool shortRecord = Tdm().PadDriver()->CPUType() == 3;
+    const bool shortRecord = ACPUType == 3;
     for (const TIOItem* tag : tags) {
         if (!hasRecord(*tag))
             continue;
@@ -73,21 +73,21 @@ void addBindings(TFStrings& c, const std::vector<const TIOItem*>& tags)
     c.NewLine();
 }
 
-void writeDictC(const std::vector<const TIOItem*>& tags)
+void writeDictC(const TRenderContext& AContext, const std::vector<const TIOItem*>& tags)
 {
     TFStrings c;
     c.Add(QStringLiteral("#include \"velmaris.h\""));
     c.NewLine();
-    addRecords(c, tags);
+    addRecords(c, tags, AContext.Profile.CPUType);
     const int n = addTable(c, tags);
     c.NewLine();
     c.Add(QStringLiteral("int __var_count() { return %d; }"), n);
     c.NewLine();
     addBindings(c, tags);
-    c.SaveToFile(ProjectFilePath(QStringLiteral("_dict.c")));
+    c.SaveToFile(OutputFilePath(AContext, QStringLiteral("_dict.c")));
 }
 
-void writeDictH(TProject& AProject, const std::vector<const TIOItem*>& tags)
+void writeDictH(const TRenderContext& AContext, const std::vector<const TIOItem*>& tags)
 {
     TFStrings h;
     h.Add(QStringLiteral("#ifndef __DICT_H"));
@@ -104,7 +104,7 @@ void writeDictH(TProject& AProject, const std::vector<const TIOItem*>& tags)
             h.Add(QStringLiteral("#define %s %d"), tag->IOName, tag->DefaultValue);
     h.NewLine();
     TItemList handles;
-    AProject.GetHandleList(handles);
+    AContext.Project->GetHandleList(handles);
     for (const auto& [name, item] : handles) {
         h.Add(QStringLiteral("#undef %s"), name);
         h.Add(QStringLiteral("extern HANDLE %s;"), name);
@@ -115,14 +115,14 @@ void writeDictH(TProject& AProject, const std::vector<const TIOItem*>& tags)
     h.NewLine();
     h.NewLine();
     h.Add(QStringLiteral("#endif"));
-    h.SaveToFile(ProjectFilePath(QStringLiteral("_dict.h")));
+    h.SaveToFile(OutputFilePath(AContext, QStringLiteral("_dict.h")));
 }
 
 } // namespace
 
-void WriteDict(TProject* AProject)
+void WriteDict(const TRenderContext& AContext)
 {
-    const std::vector<const TIOItem*> tags = tagList(*AProject);
-    writeDictC(tags);
-    writeDictH(*AProject, tags);
+    const std::vector<const TIOItem*> tags = tagList(*AContext.Project);
+    writeDictC(AContext, tags);
+    writeDictH(AContext, tags);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The tag dictionary: _dict.c holds a record per tag and the table the panel
 // runtime walks, _dict.h declares them and defines the constants.
-class TProject;
+#include "render/uRenderContext.h"
 
-// Writes _dict.c and then _dict.h into the project folder.
-void WriteDict(TProject* AProject);
+// Writes _dict.c and then _dict.h of the project's tags into the output folder.
+void WriteDict(const TRenderContext& AContext);

@@ -1,57 +1,50 @@
 #include "render/gen_files.h"
 
-#include "project/uDM.h"
 #include "project/uFStrings.h"
-#include "project/uIniObject.h"
 #include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 namespace {
 
-bool firmwareChecksum()
-{
-    return Tdm().SystemIni()->ReadInteger(QStringLiteral("HMI_Options"), QStringLiteral("HMI_FW_CHKSUM"), 0) > 0;
-}
-
 // The defines the makefile starts with.
-QStringList makefileHead()
+QStringList makefileHead(const TRenderContext& AContext)
 {
-    const QString ldVer = Tdm().Project()->HMI_LD_VER > 0 ? QStringLiteral("LAD_MODS_VER_1")
-                                                          : QStringLiteral("LAD_MODS_VER_0");
-    QString model = ProfileName();
+    const QString ldVer = AContext.Project->HMI_LD_VER > 0 ? QStringLiteral("LAD_MODS_VER_1")
+                                                           : QStringLiteral("LAD_MODS_VER_0");
+    QString model = ProfileName(AContext);
     model.replace(QLatin1Char('-'), QLatin1Char('_'));
     return {QStringLiteral("GRFT=GRLIB_ADD_WIDE_FONT_SUPPORT"), QStringLiteral("LD_VER_DEF=") + ldVer,
-            QStringLiteral("MDL_NUM_DEF=") + model + QLatin1Char('=') + ModelNumber()};
+            QStringLiteral("MDL_NUM_DEF=") + model + QLatin1Char('=') + AContext.Profile.ModelNumber};
 }
 
 // Every line that calls the image wrapper becomes the one wrapper line of the build.
-void rewriteZapwrap(QStringList& lines)
+void rewriteZapwrap(QStringList& lines, bool AFirmwareChecksum)
 {
-    const QString wrapper = firmwareChecksum() ? QStringLiteral("\t@zapwrap.exe ${@:.axf=.bin} ${@:.axf=.bix} 1")
-                                               : QStringLiteral("\t@zapwrap.exe ${@:.axf=.bin} ${@:.axf=.bix} 0");
+    const QString wrapper = AFirmwareChecksum ? QStringLiteral("\t@zapwrap.exe ${@:.axf=.bin} ${@:.axf=.bix} 1")
+                                              : QStringLiteral("\t@zapwrap.exe ${@:.axf=.bin} ${@:.axf=.bix} 0");
     for (QString& line : lines)
         if (line.toLower().contains(QLatin1String("zapwrap.exe")))
             line = wrapper;
 }
 
-void copyResFile(const QString& AFileName)
+void copyResFile(const TRenderContext& AContext, const QString& AFileName)
 {
-    QStringList lines = TextLines(ReadProfileTemplate(AFileName));
+    QStringList lines = TextLines(ReadProfileTemplate(AContext, AFileName));
     if (SamePath(AFileName, u"makefile"))
-        lines = makefileHead() + lines;
-    rewriteZapwrap(lines);
+        lines = makefileHead(AContext) + lines;
+    rewriteZapwrap(lines, AContext.Options.FirmwareChecksum);
     TFStrings out;
     out.AddStrings(lines);
-    out.SaveToFile(ProjectFilePath(AFileName), TTextEncoding::Ascii);
+    out.SaveToFile(OutputFilePath(AContext, AFileName), TTextEncoding::Ascii);
 }
 
 } // namespace
 
-void CopyResFiles()
+void CopyResFiles(const TRenderContext& AContext)
 {
-    const QStringList files = Tdm().SystemIni()->ReadSectionEx(QStringLiteral("RenderResFiles"));
-    for (const QString& file : files)
+    for (const QString& file : AContext.Options.ResFiles)
         if (!file.trimmed().isEmpty())
-            copyResFile(file);
+            copyResFile(AContext, file);
 }

@@ -9,10 +9,11 @@
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexTimer.h"
+#include "project/uIniObject.h"
 #include "project/uNameCompare.h"
-#include "project/uPadDriver.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <algorithm>
 #include <functional>
@@ -28,9 +29,9 @@ struct RModbusSlaveDevice {
     int sAioCh = 0;
 };
 
-bool modelHasTCPIP()
+bool modelHasTCPIP(const TRenderProfile& AProfile)
 {
-    const QStringList interfaces = Tdm().PadDriver()->GetInterfaces().split(QLatin1Char(','));
+    const QStringList interfaces = AProfile.Interfaces.split(QLatin1Char(','));
     return std::any_of(interfaces.begin(), interfaces.end(),
                        [](const QString& s) { return SameName(s.trimmed(), QLatin1String("TCPIP")); });
 }
@@ -44,12 +45,13 @@ QString parityLetter(int parity)
 
 class TFrame0CWriter {
 public:
-    TFrame0CWriter(TFlexPanel* ADocument, TProject& AProject)
-        : FProject(AProject), FDevices(*AProject.DeviceItems()), FTCP(modelHasTCPIP())
+    explicit TFrame0CWriter(const TRenderContext& AContext)
+        : FContext(AContext), FProject(*AContext.Project), FDevices(*FProject.DeviceItems()),
+          FTCP(modelHasTCPIP(AContext.Profile))
     {
-        if (ADocument)
-            FFrames = FrameList(*ADocument);
-        const THMIConnectionCollection& connections = *AProject.ConnectionItems();
+        if (AContext.Document)
+            FFrames = FrameList(*AContext.Document);
+        const THMIConnectionCollection& connections = *FProject.ConnectionItems();
         for (int i = 0; i < connections.Count(); ++i)
             FConnections.push_back(connections.ConnectionItem(i));
     }
@@ -124,6 +126,17 @@ private:
     }
     static bool isQGX(const THMIDeviceItem& d) { return d.IsQGXGateway(); }
     static bool isTCPSlave(const THMIDeviceItem& d) { return d.DeviceSeries() == QLatin1String("Profiles(MTCPS)"); }
+    // The protocol of the device's series in the module catalogue.
+    QString protocolOf(const THMIDeviceItem& d) const
+    {
+        return DeviceSeriesProtocol(FContext.Options.ModulesDir, d.DeviceSeries());
+    }
+    // A number of the device's model in its series' INI file (0 when there is none).
+    int modelSetting(const THMIDeviceItem& d, const QString& AKey) const
+    {
+        const auto ini = OpenDeviceSeriesIni(FContext.Options.ModulesDir, d.DeviceSeries());
+        return ini ? ini->ReadInteger(d.ModelName(), AKey, 0) : 0;
+    }
 
     // ---- declarations -----------------------------------------------------------
 
@@ -185,12 +198,11 @@ private:
             THMIDeviceItem* d = FDevices.Device(i);
             for (int role = 0; role < 3; ++role) {
                 const bool firstOnly = role == 2;
-                if (!SameName(d->GetProtocolStr(), QLatin1String(protocols[role]))
-                    || (firstOnly && FSlaves[role].sDevice))
+                if (!SameName(protocolOf(*d), QLatin1String(protocols[role])) || (firstOnly && FSlaves[role].sDevice))
                     continue;
                 FSlaves[role].sDevice = d;
-                FSlaves[role].sDioCh = d->IniReadInt(QStringLiteral("CH_DIO"));
-                FSlaves[role].sAioCh = d->IniReadInt(QStringLiteral("CH_AIO"));
+                FSlaves[role].sDioCh = modelSetting(*d, QStringLiteral("CH_DIO"));
+                FSlaves[role].sAioCh = modelSetting(*d, QStringLiteral("CH_AIO"));
             }
         }
     }
@@ -389,7 +401,7 @@ private:
 
     void inputScan()
     {
-        WritePollingFunctions(c, FProject);
+        WritePollingFunctions(FContext, c);
         serialFunctions();
         for (const TTCPIPConnection* connection : clientsWithDevices())
             reconnection(*connection);
@@ -668,7 +680,7 @@ private:
         c.Writeln();
         c.Writeln(QStringLiteral("RegisterNullWidgetMsgProc(hmi_Ladder_Process);"));
         c.Writeln();
-        const bool lxivmb = Tdm().PadDriver()->ExternalFlashSizeMB() == 64;
+        const bool lxivmb = FContext.Profile.ExternalFlashSizeMB == 64;
         c.Writeln(QStringLiteral("hmi_grlib_init(%s);"), lxivmb ? QStringLiteral("HMI_GRLIB_INIT_MULTI | HMI_GRLIB_INIT_LXIVMB")
                                                                 : QStringLiteral("HMI_GRLIB_INIT_MULTI"));
         c.Writeln(QStringLiteral("GrContextInit(&sContext, HMI_DISPLAY_DRIVER_PTR);"));
@@ -678,6 +690,7 @@ private:
         c.Add(QStringLiteral("}"));
     }
 
+    const TRenderContext& FContext;
     TProject& FProject;
     const TDeviceCollection& FDevices;
     const bool FTCP;
@@ -689,8 +702,8 @@ private:
 
 } // namespace
 
-void WriteFrame0C(TFlexPanel* ADocument, TProject* AProject)
+void WriteFrame0C(const TRenderContext& AContext)
 {
-    TFrame0CWriter writer(ADocument, *AProject);
-    writer.Build().SaveToFile(QStringLiteral("_frame0.c"));
+    TFrame0CWriter writer(AContext);
+    writer.Build().SaveToFile(OutputFilePath(AContext, QStringLiteral("_frame0.c")));
 }

@@ -7,6 +7,7 @@
 #include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <QFileInfo>
 
@@ -52,18 +53,18 @@ void writeFrameDeclarations(TFStrings& h, const std::vector<TFlexCustomScheme*>&
 
 } // namespace
 
-void WriteFrame0H(TFlexPanel* ADocument, TProject* AProject)
+void WriteFrame0H(const TRenderContext& AContext)
 {
     const std::vector<TFlexCustomScheme*> frames =
-        ADocument ? FrameList(*ADocument) : std::vector<TFlexCustomScheme*>();
+        AContext.Document ? FrameList(*AContext.Document) : std::vector<TFlexCustomScheme*>();
     TFStrings h;
     h.Writeln(QStringLiteral("#ifndef __HMI_FRAME0_H"));
     h.Writeln(QStringLiteral("#define __HMI_FRAME0_H"));
-    writeIncludes(h, *AProject);
+    writeIncludes(h, *AContext.Project);
     writeSharedDeclarations(h);
     // The widgets' own declarations (their emitters' DeclareHeader) follow
     // here once frames hold widgets; drawings declare nothing.
     writeFrameDeclarations(h, frames);
     h.Writeln(QStringLiteral("#endif"));
-    h.SaveToFile(QStringLiteral("_frame0.h"));
+    h.SaveToFile(OutputFilePath(AContext, QStringLiteral("_frame0.h")));
 }

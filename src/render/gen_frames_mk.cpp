@@ -1,15 +1,14 @@
 #include "render/gen_frames_mk.h"
 
-#include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
 #include "document/uFlexScheme.h"
 #include "project/uNameCompare.h"
 #include "project/uNameRules.h"
-#include "project/uPadDriver.h"
 #include "project/uProject.h"
 #include "project/uQQ.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 namespace {
 
@@ -17,10 +16,10 @@ const QString Prerequisite = QStringLiteral("${TARGET}.axf: %s");
 
 QString objectOf(const QString& ASourceName) { return ASourceName.left(ASourceName.size() - 2) + QStringLiteral(".o"); }
 
-void addFrames(TFStrings& mk, const TFlexPanel& ADocument)
+void addFrames(TFStrings& mk, const TRenderContext& AContext)
 {
-    for (const TFlexCustomScheme* frame : FrameList(ADocument))
-        mk.Add(Prerequisite, objectOf(FrameSourceFileName(frame->Name())));
+    for (const TFlexCustomScheme* frame : FrameList(*AContext.Document))
+        mk.Add(Prerequisite, objectOf(FrameSourceFileName(AContext, frame->Name())));
 }
 
 void addUserSources(TFStrings& mk, const TProject& project)
@@ -47,15 +46,15 @@ void rewriteLibrary(QString& line, const QString& from, const QString& to, bool 
 }
 
 // The profile's libraries, with the variants of the project's font and ladder support.
-void addLibraries(TFStrings& mk, const TProject& project)
+void addLibraries(TFStrings& mk, const TRenderContext& AContext)
 {
+    const TProject& project = *AContext.Project;
     TQV qv;
-    qv.setValue(QStringLiteral("PAD_TYPE"), ProfileName());
+    qv.setValue(QStringLiteral("PAD_TYPE"), ProfileName(AContext));
     qv.setValue(QStringLiteral("TOUCH_DRIVER"), "touch");
     qv.setValue(QStringLiteral("ROOT"), "${ROOT}");
     const bool newLadder = project.HMI_LD_VER > 0;
-    const QStringList lines = Tdm().PadDriver()->ReadData(QStringLiteral("Library"));
-    for (const QString& raw : lines) {
+    for (const QString& raw : AContext.Profile.Library) {
         QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
@@ -68,9 +67,9 @@ void addLibraries(TFStrings& mk, const TProject& project)
 
 } // namespace
 
-void CheckFramesMk()
+void CheckFramesMk(const TRenderContext& AContext)
 {
-    const TProject& project = *Tdm().Project();
+    const TProject& project = *AContext.Project;
     for (const auto& item : project.FileItems()->Items()) {
         const QString& name = static_cast<const TFileItem*>(item.get())->FileName();
         if (!HasExtension(name, ".c") && !HasExtension(name, ".h"))
@@ -82,16 +81,16 @@ void CheckFramesMk()
         CheckedLadderIdentifier(static_cast<const TProgramItem*>(item.get())->LadderName);
 }
 
-void WriteFramesMk(TFlexPanel* ADocument)
+void WriteFramesMk(const TRenderContext& AContext)
 {
-    const TProject& project = *Tdm().Project();
+    const TProject& project = *AContext.Project;
     TFStrings mk;
     mk.Add(QStringLiteral("${TARGET}.axf: _frame%d.o"), 0);
-    addFrames(mk, *ADocument);
+    addFrames(mk, AContext);
     for (const char* object : {"_dict.o", "ladder.o", "imagedata.o"})
         mk.Add(Prerequisite, object);
     addUserSources(mk, project);
     addLadders(mk, project);
-    addLibraries(mk, project);
-    mk.SaveToFile(ProjectFilePath(QStringLiteral("frames.mk")), TTextEncoding::Ascii);
+    addLibraries(mk, AContext);
+    mk.SaveToFile(OutputFilePath(AContext, QStringLiteral("frames.mk")), TTextEncoding::Ascii);
 }

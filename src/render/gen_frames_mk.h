@@ -1,7 +1,7 @@
 #pragma once
 // frames.mk: one prerequisite line of the link target per object file and
 // library of the build.
-class TFlexPanel;
+struct TRenderContext;
 
 // Refuses, before anything is written, the names that frames.mk (or the
 // compiler's dependency files that make reads) cannot carry: C and header
@@ -9,8 +9,8 @@ class TFlexPanel;
 // whose names make no identifier (CheckedLadderIdentifier). Frame names
 // are checked as C identifiers with the other C names. Raises Exception
 // naming the file or program.
-void CheckFramesMk();
+void CheckFramesMk(const TRenderContext& AContext);
 
-// Writes frames.mk into the project folder for the document's frames, the
+// Writes frames.mk into the output folder for the document's frames, the
 // project's C files and ladder programs and the profile's libraries.
-void WriteFramesMk(TFlexPanel* ADocument);
+void WriteFramesMk(const TRenderContext& AContext);

@@ -1,29 +1,19 @@
 #include "render/gen_main_c.h"
 
 #include "project/uCText.h"
-#include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
-#include "project/uIniObject.h"
 #include "project/uNameRules.h"
-#include "project/uPadDriver.h"
 #include "project/uProject.h"
 #include "project/uQQ.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <QRegularExpression>
 #include <utility>
 #include <vector>
 
 namespace {
-
-const QString Ethernet = QStringLiteral("EthernetController");
-
-// A network setting of the project, the user settings' value by default.
-QString networkSetting(const QString& AKey)
-{
-    return ProjectSetting(Ethernet, AKey, Tdm().UserConfigIni()->ReadString(Ethernet, AKey, QString()));
-}
 
 // An address as the parts of a C initialiser: 192.168.1.10 gives 192,168,1,10.
 QString commaAddress(const QString& AAddress)
@@ -32,11 +22,10 @@ QString commaAddress(const QString& AAddress)
     return AAddress.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(','));
 }
 
-const QStringList AddressKeys = {QStringLiteral("IP"), QStringLiteral("MASK"), QStringLiteral("GATEWAY")};
-
-QString backupParams()
+// The network settings by their keys in the settings files.
+std::vector<std::pair<const char*, QString>> addresses(const TRenderOptions& AOptions)
 {
-    return ProjectSetting(QStringLiteral("System"), QStringLiteral("BackupParams"), QStringLiteral("0"));
+    return {{"IP", AOptions.IPAddress}, {"MASK", AOptions.NetMask}, {"GATEWAY", AOptions.Gateway}};
 }
 
 QString orientationMacro(THMIOrient o)
@@ -55,18 +44,18 @@ QString orientationMacro(THMIOrient o)
     }
 }
 
-void setMacros(const TProject& project)
+void setMacros(const TRenderContext& AContext)
 {
-    TQV& qv = GlobalQV();
-    qv.setValue(QStringLiteral("APPLICATION_TITLE"), CStringLiteralText(Fmt(QStringLiteral("%s-%s"), "Zentaro", project.NickName())));
-    qv.setValue(QStringLiteral("MODEL_NUM"), ModelNumber());
-    const int dhcp = ProjectSettingInt(Ethernet, QStringLiteral("DHCP"),
-                                       Tdm().UserConfigIni()->ReadInteger(Ethernet, QStringLiteral("DHCP"), 0));
-    qv.setValue(QStringLiteral("USE_DHCP"), dhcp);
-    qv.setValue(QStringLiteral("DEFAULT_IPADDR"), commaAddress(networkSetting(QStringLiteral("IP"))));
-    qv.setValue(QStringLiteral("DEFAULT_NET_MASK"), commaAddress(networkSetting(QStringLiteral("MASK"))));
-    qv.setValue(QStringLiteral("DEFAULT_GATEWAY_ADDR"), commaAddress(networkSetting(QStringLiteral("GATEWAY"))));
-    if (const QString o = orientationMacro(Tdm().PadDriver()->Orient()); !o.isEmpty())
+    IQV& qv = *AContext.Macros;
+    const TRenderOptions& options = AContext.Options;
+    qv.setValue(QStringLiteral("APPLICATION_TITLE"),
+                CStringLiteralText(Fmt(QStringLiteral("%s-%s"), "Zentaro", AContext.Project->NickName())));
+    qv.setValue(QStringLiteral("MODEL_NUM"), AContext.Profile.ModelNumber);
+    qv.setValue(QStringLiteral("USE_DHCP"), options.DHCP);
+    qv.setValue(QStringLiteral("DEFAULT_IPADDR"), commaAddress(options.IPAddress));
+    qv.setValue(QStringLiteral("DEFAULT_NET_MASK"), commaAddress(options.NetMask));
+    qv.setValue(QStringLiteral("DEFAULT_GATEWAY_ADDR"), commaAddress(options.Gateway));
+    if (const QString o = orientationMacro(AContext.Profile.Orient); !o.isEmpty())
         qv.setValue(QStringLiteral("ORIENTATION"), o);
 }
 
@@ -76,7 +65,7 @@ QString number(qint64 v) { return QString::number(v); }
 // The time zone in hundredths of an hour, as a whole number (8.5 gives 850).
 QString zoneHundredths(double hours) { return QString::number(hours * 100.0, 'g', 15); }
 
-std::vector<std::pair<const char*, QString>> configurationDefines(const TProject& p)
+std::vector<std::pair<const char*, QString>> configurationDefines(const TProject& p, const TRenderOptions& AOptions)
 {
     return {
         {"#define HMI_WDT_ENABLE ", number(p.iCfgWdtTimeout)},
@@ -100,39 +89,37 @@ std::vector<std::pair<const char*, QString>> configurationDefines(const TProject
         {"#define HMI_NTP_FREQ ", number(qint64(p.HMI_NTP_FREQ) * 1000)},
         {"#define HMI_NTP_ZONE ", zoneHundredths(p.HMI_NTP_ZONE)},
         {"#define HMI_USER_FLASH ", number(p.HMI_USER_FLASH)},
-        {"#define HMI_BACKUP_PARAMS ", backupParams()},
+        {"#define HMI_BACKUP_PARAMS ", AOptions.BackupParams},
     };
 }
 
 } // namespace
 
-void CheckMainC()
+void CheckMainC(const TRenderContext& AContext)
 {
     // The addresses become the numbers of array initialisers.
-    for (const QString& key : AddressKeys) {
-        const QString value = networkSetting(key);
+    for (const auto& [key, value] : addresses(AContext.Options))
         if (const QString fault = IPv4AddressFault(value); !value.isEmpty() && !fault.isEmpty())
             throw Exception(QStringLiteral("The project's network setting %1 \"%2\" cannot be rendered: it %3.")
-                                .arg(key, value, fault));
-    }
+                                .arg(QLatin1String(key), value, fault));
     static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
-    if (!wholeNumber.match(backupParams()).hasMatch())
+    const QString& backup = AContext.Options.BackupParams;
+    if (!wholeNumber.match(backup).hasMatch())
         throw Exception(QStringLiteral("The project's setting BackupParams \"%1\" cannot be rendered: it is not a "
                                        "whole number.")
-                            .arg(backupParams()));
+                            .arg(backup));
 }
 
-void WriteMainC()
+void WriteMainC(const TRenderContext& AContext)
 {
-    const QString templ = ReadProfileTemplate(QStringLiteral("main.c"));
-    const TProject& project = *Tdm().Project();
-    setMacros(project);
-    const QString expanded = qq(TextLines(templ).join(QStringLiteral("\r\n")));
+    const QString templ = ReadProfileTemplate(AContext, QStringLiteral("main.c"));
+    setMacros(AContext);
+    const QString expanded = AContext.Macros->Execute(TextLines(templ).join(QStringLiteral("\r\n")));
     TFStrings out;
-    for (const auto& [text, value] : configurationDefines(project))
+    for (const auto& [text, value] : configurationDefines(*AContext.Project, AContext.Options))
         out.Add(QLatin1String(text) + value);
     out.NewLine();
     out.NewLine();
     out.AddStrings(TextLines(expanded));
-    out.SaveToFile(ProjectFilePath(QStringLiteral("main.c")));
+    out.SaveToFile(OutputFilePath(AContext, QStringLiteral("main.c")));
 }

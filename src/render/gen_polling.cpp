@@ -8,11 +8,11 @@
 #include "project/uFStrings.h"
 #include "project/uIOItem.h"
 #include "project/uIniObject.h"
-#include "project/uPadDriver.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 #include "project/uQQ.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,18 +44,18 @@ QString deviceText(const THMIDeviceItem& device)
 }
 
 // The model's IO.hsf path, or empty when the names do not make one.
-QString templatePath(const THMIDeviceItem& device)
+QString templatePath(const QString& AModulesDir, const THMIDeviceItem& device)
 {
     const QString& series = device.DeviceSeries();
     if (!Platform::IsPathComponent(series))
         return QString();
-    const auto seriesIni = Tdm().CreateDeviceSeriesIni(series);
+    const auto seriesIni = OpenDeviceSeriesIni(AModulesDir, series);
     const QString category =
         seriesIni ? seriesIni->ReadString(QStringLiteral("Category"), device.ModelName(), QString()) : QString();
     const QString folder = category.isEmpty() ? device.ModelName() : category;
     if (!Platform::IsPathComponent(folder))
         return QString();
-    return Platform::ResolveIgnoringCase(Tdm().ModulesDir() + series + QDir::separator() + folder
+    return Platform::ResolveIgnoringCase(AModulesDir + series + QDir::separator() + folder
                                          + QDir::separator() + QStringLiteral("IO.hsf"));
 }
 
@@ -95,20 +95,20 @@ void writeHead(TFStrings& out, const THMIDeviceItem& device)
         out.Writeln(QStringLiteral("  if ( !VAR_VALUE(%s_ENABLE_DEVICE) ) return 0;"), name);
 }
 
-void writeTCPIPFunction(TFStrings& out, const THMIDeviceItem& device)
+void writeTCPIPFunction(const TRenderContext& AContext, TFStrings& out, const THMIDeviceItem& device)
 {
     writeHead(out, device);
     out.Writeln(QStringLiteral("  if ( ! MODBUS_CONNECTED(%s) ) return 0;"), device.Name_C());
-    out.Add(PollingBody(device));
+    out.Add(PollingBody(AContext, device));
     out.Writeln(QStringLiteral("  return HMI_OK;"));
     out.Writeln(QStringLiteral("}"));
     out.Writeln();
 }
 
-void writeSerialFunction(TFStrings& out, const THMIDeviceItem& device)
+void writeSerialFunction(const TRenderContext& AContext, TFStrings& out, const THMIDeviceItem& device)
 {
     writeHead(out, device);
-    out.Add(PollingBody(device));
+    out.Add(PollingBody(AContext, device));
     out.Writeln(QStringLiteral("  return 0;"));
     out.Writeln(QStringLiteral("}"));
 }
@@ -125,7 +125,7 @@ void FillAllUndefined(IQV& AQV)
         AQV.setValue(QLatin1String(name), Undefined);
 }
 
-void VarMapping(const THMIDeviceItem& ADevice, IQV& AQV)
+void VarMapping(const TRenderContext& AContext, const THMIDeviceItem& ADevice, IQV& AQV)
 {
     FillAllUndefined(AQV);
     const TIOCollection& tags = *ADevice.IOItems();
@@ -134,8 +134,8 @@ void VarMapping(const THMIDeviceItem& ADevice, IQV& AQV)
         if (!tag.ShortName.isEmpty())
             AQV.setValue(tag.ShortName, tag.IOName);
         if (isAnalog(tag)) {
-            GlobalQV().setValue(QStringLiteral("TYPE_") + tag.ShortName, QStringLiteral("0x") + tag.RangeType);
-            GlobalQV().setValue(QStringLiteral("GAIN_") + tag.ShortName, gainText(tag));
+            AContext.Macros->setValue(QStringLiteral("TYPE_") + tag.ShortName, QStringLiteral("0x") + tag.RangeType);
+            AContext.Macros->setValue(QStringLiteral("GAIN_") + tag.ShortName, gainText(tag));
         }
     }
     AQV.setValue(QStringLiteral("NETID"), ADevice.NetID);
@@ -146,33 +146,34 @@ void VarMapping(const THMIDeviceItem& ADevice, IQV& AQV)
     AQV.setValue(QStringLiteral("HANDLE"), ADevice.Name_C() + QStringLiteral("_handle"));
 }
 
-QString GetCode(const THMIDeviceItem& ADevice, const QString& ASection)
+QString GetCode(const TRenderContext& AContext, const THMIDeviceItem& ADevice, const QString& ASection)
 {
     (void)ASection;  // every device has one template kind, its IO.hsf
-    const QString path = templatePath(ADevice);
+    const QString path = templatePath(AContext.Options.ModulesDir, ADevice);
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return templateText(path);
-    return gen_io_scan_code(ADevice, Tdm().PadDriver()->CPUType());
+    return gen_io_scan_code(ADevice, AContext.Profile.CPUType);
 }
 
-QString PollingBody(const THMIDeviceItem& ADevice)
+QString PollingBody(const TRenderContext& AContext, const THMIDeviceItem& ADevice)
 {
-    VarMapping(ADevice, GlobalQV());
-    return qq(substituteConstants(GetCode(ADevice, QStringLiteral("IO")), *ADevice.IOItems()));
+    VarMapping(AContext, ADevice, *AContext.Macros);
+    return AContext.Macros->Execute(
+        substituteConstants(GetCode(AContext, ADevice, QStringLiteral("IO")), *ADevice.IOItems()));
 }
 
-void WritePollingFunctions(TFStrings& AOut, const TProject& AProject)
+void WritePollingFunctions(const TRenderContext& AContext, TFStrings& AOut)
 {
-    const TDeviceCollection& devices = *AProject.DeviceItems();
+    const TDeviceCollection& devices = *AContext.Project->DeviceItems();
     if (devices.Count() == 0)
         return;
     for (int i = 0; i < devices.Count(); ++i)
         if (isTCPIP(*devices.Device(i)))
-            writeTCPIPFunction(AOut, *devices.Device(i));
+            writeTCPIPFunction(AContext, AOut, *devices.Device(i));
     AOut.Writeln();
     for (int i = 0; i < devices.Count(); ++i) {
         if (isSerial(*devices.Device(i)))
-            writeSerialFunction(AOut, *devices.Device(i));
+            writeSerialFunction(AContext, AOut, *devices.Device(i));
         AOut.Writeln();
     }
     AOut.Writeln();

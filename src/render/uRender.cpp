@@ -8,97 +8,84 @@
 #include "render/gen_frame0_h.h"
 #include "render/gen_frames_mk.h"
 #include "render/gen_main_c.h"
-#include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
 #include "document/uFlexScheme.h"
-#include "project/uPadDriver.h"
-#include "project/uProject.h"
 #include "project/uQQ.h"
 #include "render/uRenderChecks.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
 constexpr int TotalSteps = 7;
 
-// Makes a folder the process's current folder until the scope ends.
-class TCurrentFolder {
-public:
-    explicit TCurrentFolder(const QString& AFolder) : FPrevious(QDir::currentPath())
-    {
-        if (AFolder.isEmpty() || !QDir::setCurrent(AFolder))
-            throw EFileError(QStringLiteral("Cannot change to the project folder \"%1\".").arg(AFolder));
-    }
-    ~TCurrentFolder() { QDir::setCurrent(FPrevious); }
-    TCurrentFolder(const TCurrentFolder&) = delete;
-    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
-
-private:
-    QString FPrevious;
-};
+void checkOutputFolder(const QString& AFolder)
+{
+    if (AFolder.isEmpty() || !QFileInfo(AFolder).isDir())
+        throw EFileError(QStringLiteral("Cannot write into the project folder \"%1\".").arg(AFolder));
+}
 
 // The frames' files; the image arrays they need are written once all frames are done.
-void renderFrames(TFlexPanel& ADocument, TProject* AProject)
+void renderFrames(const TRenderContext& AContext)
 {
     TImageDataText images;
     images.C.NewLine();
     images.H.NewLine();
     int frameNumber = 0;
-    for (TFlexCustomScheme* frame : FrameList(ADocument))
-        RenderEachFrame(frame, ++frameNumber, AProject, images);
-    images.C.SaveToFile(ProjectFilePath(QStringLiteral("imagedata.c")), TTextEncoding::Utf8);
-    images.H.SaveToFile(ProjectFilePath(QStringLiteral("imagedata.h")), TTextEncoding::Utf8);
+    for (TFlexCustomScheme* frame : FrameList(*AContext.Document))
+        RenderEachFrame(AContext, frame, ++frameNumber, images);
+    images.C.SaveToFile(OutputFilePath(AContext, QStringLiteral("imagedata.c")), TTextEncoding::Utf8);
+    images.H.SaveToFile(OutputFilePath(AContext, QStringLiteral("imagedata.h")), TTextEncoding::Utf8);
 }
 
 } // namespace
 
-void WriteVelmarisH()
+void WriteVelmarisH(const TRenderContext& AContext)
 {
     TQV qv;
-    qv.setValue(QStringLiteral("PAD_TYPE"), ProfileName());
-    const QString body = Tdm().PadDriver()->ReadData(QStringLiteral("Velmaris.h")).join(QStringLiteral("\r\n"));
+    qv.setValue(QStringLiteral("PAD_TYPE"), ProfileName(AContext));
+    const QString body = AContext.Profile.VelmarisH.join(QStringLiteral("\r\n"));
     TFStrings h;
     h.Add(QStringLiteral("#ifndef __VELMARIS_H"));
     h.Add(QStringLiteral("#define __VELMARIS_H"));
     h.AddStrings(TextLines(qv.Execute(body)));
     h.Add(QStringLiteral("#endif"));
-    h.SaveToFile(ProjectFilePath(QStringLiteral("Velmaris.h")), TTextEncoding::Utf8);
+    h.SaveToFile(OutputFilePath(AContext, QStringLiteral("Velmaris.h")), TTextEncoding::Utf8);
 }
 
-void RenderProject(TFlexPanel* ADocument, const TRenderProgress& AProgress)
+void RenderProject(const TRenderContext& AContext, const TRenderProgress& AProgress)
 {
-    TProject* project = Tdm().Project();
-    if (!project)
+    if (!AContext.Project)
         throw Exception(QStringLiteral("No project is open."));
-    if (!ADocument)
+    if (!AContext.Document)
         throw Exception(QStringLiteral("No frame document to render."));
     const auto progress = [&AProgress](int ADone) {
         if (AProgress)
             AProgress(ADone, TotalSteps, QString());
     };
     // Nothing is written for a project that the generated files could not carry.
-    CheckRenderInput(*ADocument, *project);
-    const TCurrentFolder folder(Tdm().ProjectDir());
+    CheckRenderInput(AContext);
+    checkOutputFolder(AContext.OutputFolder);
     // The image data is assembled in memory and written with the frames, so
     // nothing of the previous render needs deleting first.
     progress(0);
-    CopyResFiles();
+    CopyResFiles(AContext);
     progress(1);
-    WriteDefaultMk();
+    WriteDefaultMk(AContext);
     progress(2);
-    WriteFramesMk(ADocument);
+    WriteFramesMk(AContext);
     progress(3);
-    renderFrames(*ADocument, project);
+    renderFrames(AContext);
     progress(4);
-    WriteFrame0C(ADocument, project);
+    WriteFrame0C(AContext);
     progress(5);
-    WriteFrame0H(ADocument, project);
+    WriteFrame0H(AContext);
     progress(6);
-    WriteDict(project);
-    WriteMainC();
+    WriteDict(AContext);
+    WriteMainC(AContext);
     progress(7);
-    WriteVelmarisH();
+    WriteVelmarisH(AContext);
 }

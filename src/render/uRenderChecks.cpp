@@ -13,6 +13,7 @@
 #include "project/uNameRules.h"
 #include "project/uProject.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -117,14 +118,14 @@ void checkTags(TProject& AProject)
 
 } // namespace
 
-void CheckRenderInput(const TFlexPanel& ADocument, TProject& AProject)
+void CheckRenderInput(const TRenderContext& AContext)
 {
-    ProfileName();
-    CheckDefaultMk();
-    CheckFramesMk();
-    CheckMainC();
-    checkFrames(ADocument);
-    checkConnections(AProject);
-    checkDevices(AProject);
-    checkTags(AProject);
+    ProfileName(AContext);
+    CheckDefaultMk(AContext);
+    CheckFramesMk(AContext);
+    CheckMainC(AContext);
+    checkFrames(*AContext.Document);
+    checkConnections(*AContext.Project);
+    checkDevices(*AContext.Project);
+    checkTags(*AContext.Project);
 }

@@ -2,11 +2,10 @@
 // The check of a render's input: every project value that reaches a
 // generated file is checked before the render writes anything, so that no
 // name or text can break the generated C or make files, or add to them.
-class TFlexPanel;
-class TProject;
+struct TRenderContext;
 
-// Raises Exception naming the first item that cannot be rendered and what is
-// wrong with it:
+// Raises Exception naming the first item of the context's project and
+// document that cannot be rendered and what is wrong with it:
 // - the model's profile name (ProfileName);
 // - the names that reach make (CheckDefaultMk, CheckFramesMk) and the
 //   settings that reach main.c (CheckMainC);
@@ -17,4 +16,4 @@ class TProject;
 // - a TCP/IP client connection's IP address (IPv4AddressFault) and the
 //   range code of an analogue channel (hexadecimal digits, or none).
 // Texts that stand in C strings are escaped where they are written.
-void CheckRenderInput(const TFlexPanel& ADocument, TProject& AProject);
+void CheckRenderInput(const TRenderContext& AContext);

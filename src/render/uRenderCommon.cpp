@@ -1,15 +1,14 @@
 #include "render/uRenderCommon.h"
 
-#include "project/uDM.h"
 #include "project/uErrors.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "project/uHMIItem.h"
-#include "project/uIniObject.h"
 #include "project/uNameCompare.h"
 #include "project/uNameRules.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
+#include "render/uRenderContext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,44 +32,26 @@ QString withoutExtension(const QString& AFileName)
 
 } // namespace
 
-QString ProfileName()
+QString ProfileName(const TRenderContext& AContext)
 {
-    const QString model = Tdm().PadType();
-    const QString profile = Tdm().SystemIni()->ReadString(QStringLiteral("EqDrivers"), model, model);
-    // The name becomes a folder of the installation and reaches the make
-    // files: one that leads elsewhere or that make cannot carry names no profile.
-    const QString fault = Platform::IsPathComponent(profile) ? MakeNameFault(profile) : QStringLiteral("leads out of the profile folder");
-    if (!fault.isEmpty())
+    const TRenderProfile& profile = AContext.Profile;
+    if (!profile.Fault.isEmpty())
         throw Exception(QStringLiteral("The panel model \"%1\" has no profile in the installation: its profile name \"%2\" %3.")
-                            .arg(model, profile, fault));
-    return profile;
+                            .arg(profile.Model, profile.Name, profile.Fault));
+    return profile.Name;
 }
 
-QString ProfileDir()
+QString ReadProfileTemplate(const TRenderContext& AContext, const QString& AFileName)
 {
-    const QString dir = Tdm().BinDir() + QStringLiteral("Profiles") + QDir::separator() + ProfileName();
-    return Platform::IncludeTrailingSeparator(Platform::ResolveIgnoringCase(dir));
+    ProfileName(AContext);
+    return Platform::ReadTextFile(Platform::ResolveIgnoringCase(AContext.Profile.Folder + Platform::ToNativePath(AFileName)));
 }
 
-QString ReadProfileTemplate(const QString& AFileName)
+QString OutputFilePath(const TRenderContext& AContext, const QString& AFileName)
 {
-    return Platform::ReadTextFile(Platform::ResolveIgnoringCase(ProfileDir() + Platform::ToNativePath(AFileName)));
-}
-
-QString ModelNumber() { return Tdm().SystemIni()->ReadString(QStringLiteral("ModelNumber"), ProfileName(), QString()); }
-
-QString ProjectFilePath(const QString& AFileName) { return Tdm().ProjectDir() + Platform::ToNativePath(AFileName); }
-
-QString ProjectSetting(const QString& ASection, const QString& AKey, const QString& def)
-{
-    const TIniObject* ini = Tdm().Project() ? Tdm().Project()->INI() : nullptr;
-    return ini ? ini->ReadString(ASection, AKey, def) : def;
-}
-
-int ProjectSettingInt(const QString& ASection, const QString& AKey, int def)
-{
-    const TIniObject* ini = Tdm().Project() ? Tdm().Project()->INI() : nullptr;
-    return ini ? ini->ReadInteger(ASection, AKey, def) : def;
+    if (AContext.OutputFolder.isEmpty())
+        throw EFileError(QStringLiteral("No folder to write \"%1\" into.").arg(AFileName));
+    return Platform::IncludeTrailingSeparator(AContext.OutputFolder) + Platform::ToNativePath(AFileName);
 }
 
 QStringList TextLines(const QString& AText)
@@ -110,8 +91,8 @@ std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument)
     return frames;
 }
 
-QString FrameSourceFileName(const QString& AFrameName)
+QString FrameSourceFileName(const TRenderContext& AContext, const QString& AFrameName)
 {
     const QString wanted = QLatin1Char('_') + AFrameName + QStringLiteral(".c");
-    return QFileInfo(Platform::ResolveIgnoringCase(ProjectFilePath(wanted))).fileName();
+    return QFileInfo(Platform::ResolveIgnoringCase(OutputFilePath(AContext, wanted))).fileName();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the generators share: the current model's profile folder and settings,
-// the project's target name and frame document, the frame list, names of
-// files in the project folder and the text of templates.
+// What the generators share: the render's profile name and templates, the
+// names of the files they write, the project's target name and frame
+// document, the frame list.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -9,27 +9,20 @@
 class TFlexCustomScheme;
 class TFlexPanel;
 class TProject;
+struct TRenderContext;
 
-// The profile name of the current model: its key in section "EqDrivers" of
-// the system settings, or the model name itself. Raises Exception when the
-// name is no folder name of the profiles or one that make cannot carry
-// (MakeNameFault): a project's model name never leads out of the installation.
-QString ProfileName();
-// The profile folder: bin + "Profiles" + the profile name, with a trailing
-// separator (found whatever the letter case of the folders on disk).
-QString ProfileDir();
+// The profile name of the render's model (TRenderProfile::Name). Raises
+// Exception when the name is no folder name of the profiles or one that make
+// cannot carry (MakeNameFault): a project's model name never leads out of the
+// installation.
+QString ProfileName(const TRenderContext& AContext);
 // The text of a file of the profile folder, decoded by its byte-order mark
-// (else UTF-8, Latin-1 for bytes that are not). Throws EFileError when the
-// file cannot be read.
-QString ReadProfileTemplate(const QString& AFileName);
-// The model number: system settings "ModelNumber" / the profile name (empty by default).
-QString ModelNumber();
+// (else UTF-8, Latin-1 for bytes that are not). Raises ProfileName's
+// Exception first; throws EFileError when the file cannot be read.
+QString ReadProfileTemplate(const TRenderContext& AContext, const QString& AFileName);
 
-// The project folder + name (the folder of the open project file).
-QString ProjectFilePath(const QString& AFileName);
-// A value of the project's companion INI file; def when the project has none.
-QString ProjectSetting(const QString& ASection, const QString& AKey, const QString& def);
-int ProjectSettingInt(const QString& ASection, const QString& AKey, int def);
+// The output folder + name: where a generated file goes.
+QString OutputFilePath(const TRenderContext& AContext, const QString& AFileName);
 
 // The lines of a text as a line list reads them: split at CR LF, LF or CR; a
 // line end after the last line adds no empty line.
@@ -47,6 +40,6 @@ QString FrameDocumentPath(const TProject& AProject);
 // The frames of the document in document order (FrameNumber = index + 1).
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument);
 // The C file of a frame, "_" + Name + ".c", spelled as the file already on
-// disk in the project folder when one exists in another letter case, so that
+// disk in the output folder when one exists in another letter case, so that
 // the make files and the frame writer name the same file.
-QString FrameSourceFileName(const QString& AFrameName);
+QString FrameSourceFileName(const TRenderContext& AContext, const QString& AFrameName);

@@ -40,7 +40,7 @@ protected:
     // The dictionary and the project header beside the generated ladder files.
     void writeHeaders()
     {
-        WriteDict(&project());
+        WriteDict(MakeRenderContext(Tdm(), nullptr));
         WriteTestFile(projectDir() + "Velmaris.h", "#ifndef __VELMARIS_H\n#define __VELMARIS_H\n#include \"velmaris_kit.h\"\n"
                                                    "#include \"_dict.h\"\n#endif\n");
     }

@@ -230,7 +230,7 @@ protected:
             identifiers << LadderIdentifier(program.file);
             sources << QStringLiteral("ladder_") + identifiers.last() + QStringLiteral(".c");
         }
-        WriteDict(&project());
+        WriteDict(MakeRenderContext(Tdm(), nullptr));
         WriteTestFile(projectPath(QStringLiteral("velmaris.h")),
                       "#include \"velmaris_kit.h\"\n#include \"_dict.h\"\n");
         WriteTestFile(projectPath(QStringLiteral("main.c")), DriverSource(identifiers));

@@ -240,8 +240,7 @@ TEST_F(ProjectTreeTest, DoubleClickOpensTheFileInTheWindowOfItsKind)
     EXPECT_EQ(dialogs.texts("openFrameEditor"), QStringList{dir + "Main.HWD"});
     EXPECT_EQ(dialogs.texts("openCodeEditor"), QStringList{dir + "util.c:1"});
     EXPECT_EQ(dialogs.texts("openLadderDesigner"), QStringList{dir + "Logic.ldx"});
-    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(dir).canonicalFilePath());
-    QDir::setCurrent(saved);
+    EXPECT_EQ(QDir::currentPath(), saved);  // the windows get full paths: the current folder stays
 
     project().CurrentTreeNode = nullptr;
     EXPECT_EQ(project().GetFocusData(), nullptr);

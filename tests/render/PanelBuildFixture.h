@@ -15,6 +15,7 @@
 #include "project/uQQ.h"
 #include "render/uRender.h"
 #include "render/uRenderCommon.h"
+#include "render/uRenderContext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,7 +122,7 @@ protected:
         reopen(projectFile);
         document = std::make_unique<TFlexPanel>();
         document->LoadFromFile(FrameDocumentPath(project()));
-        RenderProject(document.get(), {});
+        RenderProject(MakeRenderContext(Tdm(), document.get()));
     }
 
     QString projectDir() const { return Tdm().ProjectDir(); }

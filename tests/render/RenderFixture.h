@@ -10,11 +10,25 @@
 #include "project/uIniObject.h"
 #include "project/uPadDriver.h"
 #include "render/uRender.h"
+#include "render/uRenderContext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <utility>
 #include <vector>
+
+// Makes a folder the process's current folder for the lifetime of the object.
+class TInFolder {
+public:
+    explicit TInFolder(const QString& folder) : FPrevious(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(folder)); }
+    ~TInFolder() { QDir::setCurrent(FPrevious); }
+    TInFolder(const TInFolder&) = delete;
+    TInFolder& operator=(const TInFolder&) = delete;
+
+private:
+    QString FPrevious;
+};
 
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -44,11 +58,15 @@ protected:
             TFlexControl::Create<TFlexScheme>(&document, document.Schemes())->setName(name);
     }
 
+    // The context of a render of the open project and the document, made as
+    // the command line makes it.
+    TRenderContext context() { return MakeRenderContext(Tdm(), &document); }
+
     // Renders the document; returns the progress calls as (done, total).
     std::vector<std::pair<int, int>> render()
     {
         std::vector<std::pair<int, int>> calls;
-        RenderProject(&document, [&calls](int done, int total, const QString& message) {
+        RenderProject(context(), [&calls](int done, int total, const QString& message) {
             EXPECT_TRUE(message.isEmpty());
             calls.emplace_back(done, total);
         });

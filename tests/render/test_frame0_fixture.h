@@ -1,7 +1,7 @@
 #pragma once
 // Writing _frame0.c and _frame0.h of a project built from project-file text:
-// the files are written into a scratch folder made the current folder for
-// the call, and read back as lines.
+// the files are written into a scratch folder (the context's output folder),
+// and read back as lines.
 #include "project/uPadDriver.h"
 
 #include "RenderFixture.h"
@@ -20,16 +20,6 @@ inline QStringList Lines(std::initializer_list<const char*> lines)
         r << QString::fromUtf8(l);
     return r;
 }
-
-// Makes a folder the current folder for the lifetime of the object.
-class TInFolder {
-public:
-    explicit TInFolder(const QString& folder) : FPrevious(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(folder)); }
-    ~TInFolder() { QDir::setCurrent(FPrevious); }
-
-private:
-    QString FPrevious;
-};
 
 // A connection element of the project file.
 inline QString TcpConnection(const QString& name, const QString& ip, int port, bool server = false)
@@ -87,11 +77,18 @@ protected:
         return frame;
     }
 
+    // The render context with the scratch folder as its output folder.
+    TRenderContext outContext()
+    {
+        TRenderContext c = context();
+        c.OutputFolder = out.path();
+        return c;
+    }
     void writeFrame0()
     {
-        TInFolder in(out.path());
-        WriteFrame0C(&document, Tdm().Project());
-        WriteFrame0H(&document, Tdm().Project());
+        const TRenderContext c = outContext();
+        WriteFrame0C(c);
+        WriteFrame0H(c);
     }
     QByteArray outBytes(const QString& name) const { return ReadTestFile(out.path() + "/" + name); }
     // The lines of a written file (it must start with the byte-order mark and

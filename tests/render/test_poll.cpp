@@ -369,7 +369,7 @@ TEST_F(PollTest, WithoutATemplateTheCodeIsGenerated)
     for (const Case& k : cases) {
         openWith(SerialConnection("SER_1", "COM1", 9600, 0, 1, 0),
                  Device("M1", "SER_1", k.series, k.model, "", Channels("DO", 1)));
-        const QString code = GetCode(*device(), "IO");
+        const QString code = GetCode(context(), *device(), "IO");
         if (k.generated)
             EXPECT_EQ(code, gen_io_scan_code(*device(), 4)) << k.name;
         else
@@ -382,8 +382,7 @@ TEST_F(PollTest, AGainCodeOutOfRangeStopsTheRender)
     openWith(SerialConnection("SER_1", "COM1", 9600, 0, 1, 0),
              Device("M1", "SER_1", "User_Define(MRTUM)", "", "", Tag("AI", "M1_AI0", "AI0", "Range=\"08\"")));
     device()->IOItems()->IO(0)->GainCode = 6;  // the project reader keeps codes in range; other callers may not
-    TInFolder in(out.path());
-    EXPECT_THROW(WriteFrame0C(&document, Tdm().Project()), Exception);
+    EXPECT_THROW(WriteFrame0C(outContext()), Exception);
 }
 
 // Every model of the catalogue series, with the channels and registers its

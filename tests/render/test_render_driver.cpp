@@ -1,6 +1,6 @@
 // The render driver: step order and progress, the generated file set with
-// its encodings, Velmaris.h, stable output, the current folder, and what a
-// missing template leaves behind.
+// its encodings, Velmaris.h, stable output, the output folder and the current
+// folder, and what a missing template leaves behind.
 #include "RenderFixture.h"
 
 #include "project/uErrors.h"
@@ -91,7 +91,7 @@ TEST_F(RenderTest, RenderingTwiceChangesNoByteAndNoTimeStamp)
     }
 }
 
-TEST_F(RenderTest, TheCurrentFolderIsTheProjectFolderOnlyWhileItRuns)
+TEST_F(RenderTest, TheCurrentFolderStaysAsItIsAndGetsNoFile)
 {
     openProject();
     const QString before = work.path() + "/elsewhere";
@@ -103,6 +103,27 @@ TEST_F(RenderTest, TheCurrentFolderIsTheProjectFolderOnlyWhileItRuns)
     QFile::remove(profileFile("main.c"));
     EXPECT_THROW(render(), EFileError);
     EXPECT_EQ(QDir::currentPath(), QDir(before).canonicalPath());
+    EXPECT_EQ(QDir(before).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Without a folder to write into nothing is written, wherever the current folder is.
+TEST_F(RenderTest, AnOutputFolderThatDoesNotExistEndsTheRenderBeforeAnyStep)
+{
+    openProject();
+    const QString current = work.path() + "/current";
+    ASSERT_TRUE(QDir().mkpath(current));
+    const TInFolder in(current);
+    for (const QString& folder : {QString(), work.path() + "/missing"}) {
+        TRenderContext c = context();
+        c.OutputFolder = folder;
+        Progress calls;
+        EXPECT_THROW(RenderProject(c, [&calls](int done, int total, const QString&) { calls.emplace_back(done, total); }),
+                     EFileError)
+            << folder.toStdString();
+        EXPECT_EQ(calls, Progress()) << folder.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(work.path() + "/missing"));
+    EXPECT_EQ(QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(RenderTest, AMissingTemplateEndsTheRenderAndLaterFilesKeepTheirContents)
@@ -131,7 +152,7 @@ TEST_F(RenderTest, AMissingTemplateEndsTheRenderAndLaterFilesKeepTheirContents)
 
         Progress calls;
         try {
-            RenderProject(&document, [&calls](int done, int total, const QString&) { calls.emplace_back(done, total); });
+            RenderProject(context(), [&calls](int done, int total, const QString&) { calls.emplace_back(done, total); });
             ADD_FAILURE() << "the render must fail";
         } catch (const EFileError& e) {
             EXPECT_TRUE(e.Message().contains("Cannot open file")) << e.Message().toStdString();
