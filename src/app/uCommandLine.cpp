@@ -202,7 +202,7 @@ int verbLadder(const QStringList& args)
         printErr(QStringLiteral("Usage: velmaris ladder <file.ldx> [--project <project.hxp>]"));
         return 2;
     }
-    file = QFileInfo(file).absoluteFilePath();  // opening the project may change the folder
+    file = QFileInfo(file).absoluteFilePath();
     THeadlessWorkspace ws;
     if (!project.isEmpty())
         OpenProjectFile(project, &ws.tree);
