@@ -187,6 +187,21 @@ void checkHex(const TItemValue& v, const QString& name)
         throw Exception(QString("Invalid hexadecimal data of property %1").arg(name));
 }
 
+// Loads one value item. A value that its property refuses (not a number,
+// out of range, bad hexadecimal data) makes the document damaged at the
+// item's line: the error names the file, the position and the property.
+template <class F>
+void loadValueItemAt(TFlexFiler* Filer, TFlexFilePos At, const QString& What, F&& Load)
+{
+    try {
+        Load();
+    } catch (const EFileError&) {
+        throw;
+    } catch (const Exception& e) {
+        Filer->Fail(QStringLiteral("%1: %2").arg(What, e.Message()), At);
+    }
+}
+
 } // namespace
 
 void TPropList::SaveProperty(TFlexFiler* Filer, TCustomProp* Prop, const QString& Indent,
@@ -242,16 +257,18 @@ void TPropList::LoadProperty(TFlexFiler* Filer, const QString& First, const QStr
     QString name, valueText;
     splitItemLine(First, name, valueText);
     name = currentPropName(name);
-    TItemValue v = readItemValue(Filer, valueText, name);
-    TCustomProp* prop = ByName(name);
-    if (!prop) {
-        Filer->NoteDropped(QStringLiteral("unknown property \"%1\"%2 is ignored").arg(name, OfName(ContextName)), at);
-        return;
-    }
-    checkHex(v, name);
-    if (v.Raw && isRawTextListContext(name, ContextName))
-        v.Value = QStringList{v.Value.asString()};
-    LoadValueItem(prop, QString(), v.Value);
+    loadValueItemAt(Filer, at, QStringLiteral("property \"%1\"%2").arg(name, OfName(ContextName)), [&] {
+        TItemValue v = readItemValue(Filer, valueText, name);
+        TCustomProp* prop = ByName(name);
+        if (!prop) {
+            Filer->NoteDropped(QStringLiteral("unknown property \"%1\"%2 is ignored").arg(name, OfName(ContextName)), at);
+            return;
+        }
+        checkHex(v, name);
+        if (v.Raw && isRawTextListContext(name, ContextName))
+            v.Value = QStringList{v.Value.asString()};
+        LoadValueItem(prop, QString(), v.Value);
+    });
 }
 
 void TPropList::LoadComplex(TFlexFiler* Filer, TCustomProp* Prop)
@@ -278,18 +295,20 @@ void TPropList::LoadComplex(TFlexFiler* Filer, TCustomProp* Prop)
         }
         QString name, valueText;
         splitItemLine(line, name, valueText);
-        TItemValue v = readItemValue(Filer, valueText, name);
-        int index = Prop->SubPropIndex(name);
-        if (index < 0) {
-            Filer->NoteDropped(QStringLiteral("unknown item \"%1\" of %2 is ignored").arg(name, block), at);
-            continue;
-        }
-        checkHex(v, name);
-        const TSubPropDef& def = Prop->SubProps().at(size_t(index));
-        double d = 0;
-        if (def.Kind == skFloat && v.Value.isString() && TextToFloat(v.Value.asString(), d))
-            v.Value = d;
-        LoadValueItem(Prop, QString::fromLatin1(def.Name), v.Value);
+        loadValueItemAt(Filer, at, QStringLiteral("item \"%1\" of %2").arg(name, block), [&] {
+            TItemValue v = readItemValue(Filer, valueText, name);
+            int index = Prop->SubPropIndex(name);
+            if (index < 0) {
+                Filer->NoteDropped(QStringLiteral("unknown item \"%1\" of %2 is ignored").arg(name, block), at);
+                return;
+            }
+            checkHex(v, name);
+            const TSubPropDef& def = Prop->SubProps().at(size_t(index));
+            double d = 0;
+            if (def.Kind == skFloat && v.Value.isString() && TextToFloat(v.Value.asString(), d))
+                v.Value = d;
+            LoadValueItem(Prop, QString::fromLatin1(def.Name), v.Value);
+        });
     }
 }
 
