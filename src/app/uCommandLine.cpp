@@ -1,6 +1,5 @@
 #include "app/uCommandLine.h"
 
-#include "project/ULang.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
@@ -206,11 +205,7 @@ int verbLadder(const QStringList& args)
     THeadlessWorkspace ws;
     if (!project.isEmpty())
         OpenProjectFile(project, &ws.tree);
-    TLadderContext context;
-    context.Project = Tdm().Project();
-    context.FunctionBlocks = TFunctionBlockFolder(Tdm().FBDir());
-    context.Dialogs = &Tdm().Dialogs();
-    context.Lang = &SharedLang();
+    const TLadderContext context = MakeLadderContext(Tdm());
     TLadderList list;
     list.LoadFromFile(file, context.Project);
     TFStrings lines;

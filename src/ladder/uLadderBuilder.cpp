@@ -1,5 +1,6 @@
 #include "ladder/uLadderBuilder.h"
 
+#include "project/uDM.h"
 #include "project/uFStrings.h"
 #include "project/uFormat.h"
 #include "ladder/uFunctionBlocks.h"
@@ -587,4 +588,15 @@ void GenerateLadderSources(const TLadderContext& AContext)
         generateLadderFile(compiler, list, name);
     }
     writeLadderMain(identifiers, output);
+}
+
+TLadderContext MakeLadderContext(const TDataModule& ADataModule)
+{
+    TLadderContext context;
+    context.Project = ADataModule.Project();
+    context.FunctionBlocks = TFunctionBlockFolder(ADataModule.FBDir());
+    context.Dialogs = &ADataModule.Dialogs();
+    context.Lang = &SharedLang();
+    context.OutputDir = ADataModule.ProjectDir();
+    return context;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 class IUserDialogs;
+class TDataModule;
 class TFStrings;
 class TLadderList;
 class TLang;
@@ -48,6 +49,11 @@ struct TLadderContext {
     // The folder the generated files go to, with a trailing separator.
     QString OutputDir;
 };
+
+// The context of a compilation of the data module's open project (none: no
+// tags, no programs): the installation's catalogue, the program's dialogs and
+// language, the project folder.
+TLadderContext MakeLadderContext(const TDataModule& ADataModule);
 
 // One compilation: its context and the state that its builders share. Each
 // compilation has its own, so that programs compile at once on several

@@ -119,12 +119,8 @@ inline TFunctionBlockFolder TestFunctionBlocks() { return TFunctionBlockFolder(T
 // installation's catalogue and language, and the given dialogs.
 inline TLadderContext TestLadderContext(IUserDialogs& dialogs)
 {
-    TLadderContext context;
-    context.Project = Tdm().Project();
-    context.FunctionBlocks = TestFunctionBlocks();
+    TLadderContext context = MakeLadderContext(Tdm());
     context.Dialogs = &dialogs;
-    context.Lang = &SharedLang();
-    context.OutputDir = Tdm().ProjectDir();
     return context;
 }
 
