@@ -1,13 +1,13 @@
 // Compiles a ladder program of 10,000 rungs to C (BuildLadder and the file
 // write, as GenerateLadderFile does) and reports the time as a ratio against
 // writing the same bytes with a plain write.
-#include "project/uFStrings.h"
 #include "ladder/uFunctionBlocks.h"
 #include "ladder/uLadderBuilder.h"
 #include "ladder/uLadderComp.h"
 #include "ladder/uLadderFunctionBlock.h"
 #include "ladder/uLadderNode.h"
 #include "ladder/uLadderVar.h"
+#include "project/uFStrings.h"
 #include "project/uPlatform.h"
 
 #include "BenchTiming.h"

@@ -2,11 +2,11 @@
 // time as a ratio against writing the same bytes with plain writes: once into
 // an empty project folder (every file new) and once more without changes
 // (every file compared and left alone).
-#include "project/uDM.h"
 #include "document/uFlexControl.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexRegistration.h"
 #include "document/uFlexScheme.h"
+#include "project/uDM.h"
 #include "project/uPlatform.h"
 #include "render/uRender.h"
 #include "render/uRenderContext.h"

@@ -9,11 +9,11 @@
 //     an existing [EthernetController] section (n keys)
 //   - the ladder verb's work: reading a program of n rungs, compiling it to C
 //     and giving the text with LF line ends
+#include "ladder/uLadderBuilder.h"
+#include "ladder/uLadderNode.h"
 #include "project/uDM.h"
 #include "project/uFStrings.h"
 #include "project/uIniObject.h"
-#include "ladder/uLadderBuilder.h"
-#include "ladder/uLadderNode.h"
 #include "project/uOpenProject.h"
 #include "project/uPlatform.h"
 

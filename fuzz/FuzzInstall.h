@@ -3,10 +3,10 @@
 // the source tree's data as the bin folder of a temporary root, the data
 // module created on it, an empty project with a few tags for ladder variables
 // to find), the files they feed, and the ladder rewrite check.
+#include "ladder/uLadderNode.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uIOItem.h"
-#include "ladder/uLadderNode.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the frame document reader, as text and as the
 // binary form, and writes back whatever loaded.
-#include "project/uErrors.h"
 #include "document/uFlexPanel.h"
+#include "project/uErrors.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

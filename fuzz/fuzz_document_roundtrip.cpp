@@ -2,8 +2,8 @@
 // saved as text and as binary, each saved file loads again without dropping
 // anything, and both give the same text as the first load. A load that is
 // refused is fine; a crash, a refused reload or a different text is a find.
-#include "project/uErrors.h"
 #include "document/uFlexPanel.h"
+#include "project/uErrors.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an INI file and as a language file, then changes
 // the INI file.
-#include "project/ULang.h"
 #include "project/uIniObject.h"
+#include "project/ULang.h"
 
 #include <QCoreApplication>
 #include <QDir>

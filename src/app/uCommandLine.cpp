@@ -1,13 +1,12 @@
 #include "app/uCommandLine.h"
 
+#include "document/uFlexPanel.h"
+#include "ladder/uLadderBuilder.h"
+#include "ladder/uLadderNode.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
-#include "document/uFlexPanel.h"
 #include "project/uItemTreeView.h"
-#include "ladder/uLadderBuilder.h"
-#include "ladder/uLadderNode.h"
-#include "ui/uMainForm.h"
 #include "project/uNameCompare.h"
 #include "project/uOpenProject.h"
 #include "project/uProject.h"
@@ -15,6 +14,7 @@
 #include "render/uRender.h"
 #include "render/uRenderCommon.h"
 #include "render/uRenderContext.h"
+#include "ui/uMainForm.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,10 +1,10 @@
 #include "document/uDrawingLib.h"
 
-#include "project/uErrors.h"
 #include "document/uFlexFiler.h"
 #include "document/uFlexLayer.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
+#include "project/uErrors.h"
 #include "project/uPlatform.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "document/uFlexFiler.h"
 
-#include "project/uErrors.h"
 #include "document/uFlexBinary.h"
+#include "project/uErrors.h"
 
 #include <QFileDevice>
 #include <QIODevice>

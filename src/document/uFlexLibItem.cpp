@@ -1,9 +1,9 @@
 #include "document/uFlexLibItem.h"
 
-#include "project/uErrors.h"
 #include "document/uFlexFiler.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexPanel.h"
+#include "project/uErrors.h"
 #include "project/uPlatform.h"
 
 #include <QBuffer>

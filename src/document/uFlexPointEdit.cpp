@@ -4,9 +4,9 @@
 #include "document/uFlexPointEdit.h"
 
 #include "document/uFlexConnector.h"
+#include "document/uFlexEditor.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexLayer.h"
-#include "document/uFlexEditor.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexView.h"

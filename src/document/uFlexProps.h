@@ -2,8 +2,8 @@
 // Named, typed properties of drawing objects. A property list owns the
 // properties of one object; the same list drives the inspector, the document
 // text format, undo and change notification.
-#include "document/uPropValue.h"
 #include "document/uHistory.h"
+#include "document/uPropValue.h"
 
 #include <QString>
 #include <QStringList>

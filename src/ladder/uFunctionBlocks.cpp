@@ -3,8 +3,8 @@
 #include "ladder/uLadderBuilder.h"
 #include "ladder/uLadderFunctionBlock.h"
 #include "project/uFormat.h"
-#include "project/uIOItem.h"
 #include "project/uIniObject.h"
+#include "project/uIOItem.h"
 #include "project/uPlatform.h"
 #include "project/uUserDialogs.h"
 

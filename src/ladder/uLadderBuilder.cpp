@@ -1,20 +1,20 @@
 #include "ladder/uLadderBuilder.h"
 
-#include "project/uDM.h"
-#include "project/uFStrings.h"
-#include "project/uFormat.h"
 #include "ladder/uFunctionBlocks.h"
-#include "project/uHMIItem.h"
-#include "project/uIOItem.h"
 #include "ladder/uLadderComp.h"
 #include "ladder/uLadderFunctionBlock.h"
 #include "ladder/uLadderNode.h"
+#include "project/uCText.h"
+#include "project/uDM.h"
+#include "project/uFormat.h"
+#include "project/uFStrings.h"
+#include "project/uHMIItem.h"
+#include "project/uIOItem.h"
+#include "project/ULang.h"
 #include "project/uNameRules.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
-#include "project/uCText.h"
 #include "project/uUserDialogs.h"
-#include "project/ULang.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "ladder/uLadderFunctionBlock.h"
 
+#include "ladder/uLadderComp.h"
 #include "project/uFormat.h"
 #include "project/uIniObject.h"
-#include "ladder/uLadderComp.h"
 #include "project/uXML.h"
 
 #include <algorithm>

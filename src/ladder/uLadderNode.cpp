@@ -1,10 +1,10 @@
 #include "ladder/uLadderNode.h"
 
+#include "ladder/uLadderComp.h"
+#include "ladder/uLadderFunctionBlock.h"
 #include "project/uErrors.h"
 #include "project/uFormat.h"
 #include "project/uIOItem.h"
-#include "ladder/uLadderComp.h"
-#include "ladder/uLadderFunctionBlock.h"
 #include "project/uNameCompare.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"

@@ -1,9 +1,9 @@
 #include "ladder/uLadderView.h"
 
 #include "ladder/uClipboard.h"
-#include "project/uFormat.h"
 #include "ladder/uLadderComp.h"
 #include "ladder/uLadderFunctionBlock.h"
+#include "project/uFormat.h"
 #include "project/uPlatform.h"
 
 #include <QFontMetrics>

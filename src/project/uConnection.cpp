@@ -1,9 +1,9 @@
 #include "project/uConnection.h"
 
-#include "project/ULang.h"
 #include "project/uConsts.h"
-#include "project/uDM.h"
 #include "project/uDevice.h"
+#include "project/uDM.h"
+#include "project/ULang.h"
 #include "project/uProject.h"
 #include "project/uProjectConfig.h"
 #include "project/uUserDialogs.h"

@@ -5,12 +5,12 @@
 #include "project/uErrors.h"
 #include "project/uFormat.h"
 #include "project/uIniObject.h"
+#include "project/ULang.h"
 #include "project/uNameCompare.h"
 #include "project/uPadDriver.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
-#include "project/ULang.h"
 
 #include <QDate>
 #include <QDir>

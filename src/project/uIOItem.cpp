@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "project/ULang.h"
-#include "project/uDM.h"
 #include "project/uDevice.h"
+#include "project/uDM.h"
 #include "project/uFormat.h"
 #include "project/uItemTreeView.h"
+#include "project/ULang.h"
 #include "project/uNameCompare.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"

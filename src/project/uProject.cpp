@@ -1,11 +1,11 @@
 #include "project/uProject.h"
 
 #include "project/uConnection.h"
-#include "project/uDM.h"
 #include "project/uDevice.h"
+#include "project/uDM.h"
 #include "project/uErrors.h"
-#include "project/uIOItem.h"
 #include "project/uIniObject.h"
+#include "project/uIOItem.h"
 #include "project/uItemTreeView.h"
 #include "project/uNameCompare.h"
 #include "project/uPadDriver.h"

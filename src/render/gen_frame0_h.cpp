@@ -1,8 +1,8 @@
 #include "render/gen_frame0_h.h"
 
-#include "project/uFStrings.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
+#include "project/uFStrings.h"
 #include "project/uHMIItem.h"
 #include "project/uNameCompare.h"
 #include "project/uProject.h"

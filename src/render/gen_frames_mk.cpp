@@ -1,8 +1,8 @@
 #include "render/gen_frames_mk.h"
 
+#include "document/uFlexScheme.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
-#include "document/uFlexScheme.h"
 #include "project/uNameCompare.h"
 #include "project/uNameRules.h"
 #include "project/uProject.h"

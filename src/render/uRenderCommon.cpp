@@ -1,8 +1,8 @@
 #include "render/uRenderCommon.h"
 
-#include "project/uErrors.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
+#include "project/uErrors.h"
 #include "project/uHMIItem.h"
 #include "project/uNameCompare.h"
 #include "project/uNameRules.h"

@@ -4,10 +4,10 @@
 #include "document/uFlexEditor.h"
 #include "document/uFlexGrid.h"
 #include "document/uFlexGroup.h"
-#include "document/uFlexRegistration.h"
 #include "document/uFlexLayer.h"
 #include "document/uFlexObjectList.h"
 #include "document/uFlexPanel.h"
+#include "document/uFlexRegistration.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexView.h"
 

@@ -1,9 +1,9 @@
 // The control tree: identifiers, names, layers, frames, groups and clones.
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
+#include "document/uIdPool.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
-#include "document/uIdPool.h"
 #include "project/uItemTreeView.h"
 #include "project/uProject.h"
 

@@ -3,10 +3,10 @@
 // line breaks, and the nesting limit.
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
-#include "project/uErrors.h"
 #include "document/uFlexBinary.h"
 #include "document/uFlexFiler.h"
 #include "document/uFlexText.h"
+#include "project/uErrors.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 #include "DocumentPrefixes.h"
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
-#include "project/uErrors.h"
 #include "document/uFlexFiler.h"
+#include "project/uErrors.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

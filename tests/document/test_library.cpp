@@ -2,11 +2,11 @@
 // copied back onto frames, the preview zoom and "Add to library ...".
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
-#include "project/ULang.h"
-#include "project/uErrors.h"
 #include "document/uFlexFiler.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexLibrary.h"
+#include "project/uErrors.h"
+#include "project/ULang.h"
 
 #include <QDir>
 #include <QFile>

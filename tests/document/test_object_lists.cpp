@@ -3,16 +3,16 @@
 // with a deleted list, and texts turned into pictures.
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
-#include "project/uDM.h"
 #include "document/uDrawingLib.h"
-#include "project/uErrors.h"
 #include "document/uFlexCheckBoxWidget.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexPicture.h"
 #include "document/uFlexRadioButton.h"
 #include "document/uFlexTextPushButton.h"
-#include "project/uProject.h"
 #include "document/uTextToPictures.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uProject.h"
 
 #include <QDir>
 #include <QFileInfo>

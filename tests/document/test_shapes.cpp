@@ -3,9 +3,6 @@
 #include "DocumentPrefixes.h"
 #include "DocumentTestClasses.h"
 #include "TestInstall.h"
-#include "project/uDM.h"
-#include "project/uPadDriver.h"
-#include "project/uErrors.h"
 #include "document/uFlexConnector.h"
 #include "document/uFlexCurve.h"
 #include "document/uFlexDoor.h"
@@ -13,6 +10,9 @@
 #include "document/uFlexHistory.h"
 #include "document/uFlexPicture.h"
 #include "document/uFlexText.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uPadDriver.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 #include "LadderInterpreter.h"
 
-#include "project/uIOItem.h"
 #include "ladder/uLadderComp.h"
 #include "ladder/uLadderFunctionBlock.h"
 #include "ladder/uLadderNode.h"
+#include "project/uIOItem.h"
 
 #include <algorithm>
 #include <climits>

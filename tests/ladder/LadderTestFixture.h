@@ -4,12 +4,12 @@
 // open project whose tags ladder variables resolve to.
 #include "../project/ProjectTestFixture.h"
 
-#include "project/ULang.h"
-#include "project/uIOItem.h"
 #include "ladder/uLadderBuilder.h"
 #include "ladder/uLadderComp.h"
 #include "ladder/uLadderFunctionBlock.h"
 #include "ladder/uLadderNode.h"
+#include "project/uIOItem.h"
+#include "project/ULang.h"
 
 #include <QBuffer>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // the pieces of the generated text that a test looks at.
 #include "LadderTestFixture.h"
 
-#include "project/uFStrings.h"
 #include "ladder/uLadderBuilder.h"
+#include "project/uFStrings.h"
 
 #include <QList>
 

@@ -7,8 +7,8 @@
 #include "test_ladder_compiler_fixture.h"
 
 #include "ProgramRun.h"
-#include "render/gen_dict.h"
 #include "project/uDM.h"
+#include "render/gen_dict.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -8,9 +8,9 @@
 #include "ProgramRun.h"
 #include "test_ladder_compiler_fixture.h"
 
-#include "render/gen_dict.h"
 #include "ladder/uFunctionBlocks.h"
 #include "project/uNameRules.h"
+#include "render/gen_dict.h"
 #include "render/uRenderCommon.h"
 
 #include <QStandardPaths>

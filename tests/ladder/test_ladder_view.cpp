@@ -4,9 +4,9 @@
 #include "LadderTestFixture.h"
 #include "ReviewedPicture.h"
 
-#include "project/uErrors.h"
 #include "ladder/uClipboard.h"
 #include "ladder/uLadderView.h"
+#include "project/uErrors.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,10 +2,10 @@
 // and function-block catalogues, all read from a private copy of data/.
 #include "ReadOnlyFolder.h"
 #include "TestInstall.h"
-#include "project/ULang.h"
 #include "project/uDM.h"
 #include "project/uIniObject.h"
 #include "project/uItemTreeView.h"
+#include "project/ULang.h"
 #include "project/uPadDriver.h"
 #include "project/uProject.h"
 

@@ -1,6 +1,6 @@
 #include "TestInstall.h"
-#include "project/ULang.h"
 #include "project/uDM.h"
+#include "project/ULang.h"
 
 #include <QFile>
 #include <QRegularExpression>

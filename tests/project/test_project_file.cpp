@@ -6,8 +6,8 @@
 #include "project/uConnection.h"
 #include "project/uDevice.h"
 #include "project/uErrors.h"
-#include "project/uIOItem.h"
 #include "project/uIniObject.h"
+#include "project/uIOItem.h"
 #include "project/uPadDriver.h"
 #include "project/uPlatform.h"
 

@@ -5,8 +5,8 @@
 #include "project/uConnection.h"
 #include "project/uDevice.h"
 #include "project/uErrors.h"
-#include "project/uIOItem.h"
 #include "project/uIniObject.h"
+#include "project/uIOItem.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 // written, line breaks and tabs included.
 #include "ProjectTestFixture.h"
 
+#include "ladder/uLadderNode.h"
 #include "project/uErrors.h"
 #include "project/uIOItem.h"
-#include "ladder/uLadderNode.h"
 #include "project/uXML.h"
 
 #include <functional>

@@ -3,11 +3,11 @@
 #include "ItemText.h"
 #include "TestInstall.h"
 
-#include "project/ULang.h"
-#include "project/uDM.h"
 #include "project/uDevice.h"
+#include "project/uDM.h"
 #include "project/uIOItem.h"
 #include "project/uItemTreeView.h"
+#include "project/ULang.h"
 #include "project/uProject.h"
 #include "project/uWriter.h"
 #include "project/uXML.h"

@@ -3,8 +3,8 @@
 // input scan and the start-up function.
 #include "test_frame0_fixture.h"
 
-#include "project/uConnection.h"
 #include "document/uFlexGroup.h"
+#include "project/uConnection.h"
 #include "project/uProject.h"
 
 namespace {

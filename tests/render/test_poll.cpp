@@ -3,13 +3,13 @@
 // the macro table, constant registers, and the checks around the body.
 #include "test_frame0_fixture.h"
 
-#include "render/gen_io_scan_code.h"
-#include "render/gen_polling.h"
 #include "project/uDevice.h"
 #include "project/uErrors.h"
 #include "project/uIOItem.h"
 #include "project/uProject.h"
 #include "project/uQQ.h"
+#include "render/gen_io_scan_code.h"
+#include "render/gen_polling.h"
 
 namespace {
 
