@@ -7,6 +7,7 @@
 #include "project/uDevice.h"
 #include "project/uErrors.h"
 #include "project/uIOItem.h"
+#include "project/uNameCompare.h"
 #include "project/uNameRules.h"
 #include "project/uProject.h"
 #include "render/gen_default_mk.h"
@@ -33,11 +34,26 @@ void checkIdentifier(const QString& AItem, const QString& AName, const QString& 
         refuse(AItem, QStringLiteral("its name %1").arg(fault), AWhy);
 }
 
+// Two frames whose names are the same, letter case aside, would share their
+// C file (found ignoring case) or their C functions.
+void checkFrameNamesDiffer(const TFlexCustomScheme* AFrame, QHash<QString, const TFlexCustomScheme*>& AByName)
+{
+    const QString key = NameKey(AFrame->Name());
+    if (const TFlexCustomScheme* other = AByName.value(key))
+        throw Exception(QStringLiteral("The frames \"%1\" and \"%2\" cannot be rendered: their names are the same, "
+                                       "letter case aside (they name the frames' C functions and files). Rename one "
+                                       "of them.")
+                            .arg(other->Name(), AFrame->Name()));
+    AByName.insert(key, AFrame);
+}
+
 void checkFrames(const TFlexPanel& ADocument)
 {
+    QHash<QString, const TFlexCustomScheme*> byName;
     for (const TFlexCustomScheme* frame : FrameList(ADocument)) {
         checkIdentifier(QStringLiteral("The frame \"%1\"").arg(frame->Name()), frame->Name(),
                         QStringLiteral("it names the frame's C functions and file"));
+        checkFrameNamesDiffer(frame, byName);
         for (int i = 0; i < frame->Count(); ++i)
             if (const auto* timer = dynamic_cast<const TFlexTimer*>(frame->Control(i)))
                 checkIdentifier(QStringLiteral("The timer \"%1\" of the frame \"%2\"").arg(timer->Name(), frame->Name()),
