@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace {
 
@@ -56,13 +57,16 @@ void TFlexRadioButton::setSerialNumber(qint32 v)
 
 void TFlexRadioButton::Renumber(TFlexControl* Parent)
 {
-    const std::vector<TFlexRadioButton*> buttons = RadioButtonsOf(Parent);
-    for (int group = 0; group < RadioGroupCount; ++group) {
-        qint32 next = 0;
-        for (TFlexRadioButton* radio : buttons)
-            if (radio->RadioGroup() == group)
-                radio->setSerialNumber(next++);
-    }
+    for (int group = 0; group < RadioGroupCount; ++group)
+        RenumberGroup(Parent, group);
+}
+
+void TFlexRadioButton::RenumberGroup(TFlexControl* Parent, int Group)
+{
+    qint32 next = 0;
+    for (TFlexRadioButton* radio : RadioButtonsOf(Parent))
+        if (radio->RadioGroup() == Group)
+            radio->setSerialNumber(next++);
 }
 
 std::vector<TFlexRadioButton*> TFlexRadioButton::GroupMates() const
@@ -93,8 +97,17 @@ void TFlexRadioButton::LoadFromFiler(TFlexFiler* Filer, const QString& AName)
 {
     TFlexWidget::LoadFromFiler(Filer, AName);
     // A pasted copy takes a number of its own in its new group.
-    if (Owner()->LoadFunc() == lfAdd)
+    if (Owner()->LoadFunc() == lfAdd) {
         Renumber(Parent());
+        return;
+    }
+    // An opened document keeps the numbers it was saved with, but a number
+    // that an earlier mate already has (a file written without numbers holds
+    // 0 for every button, the value that is not stored) numbers the group
+    // anew in child order.
+    const std::vector<TFlexRadioButton*> mates = GroupMates();
+    if (std::any_of(mates.begin(), mates.end(), [this](const TFlexRadioButton* r) { return r->SerialNumber() == SerialNumber(); }))
+        RenumberGroup(Parent(), RadioGroup());
 }
 
 void TFlexRadioButton::PropReadOnly(TCustomProp* Prop, bool& IsReadOnly)

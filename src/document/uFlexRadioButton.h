@@ -27,6 +27,8 @@ public:
     // Numbers the radio buttons of every group among Parent's children from
     // 0 in child order.
     static void Renumber(TFlexControl* Parent);
+    // The same for the buttons of one group (0 ... 7) of the parent.
+    static void RenumberGroup(TFlexControl* Parent, int Group);
     void LoadFromFiler(TFlexFiler* Filer, const QString& AName = QString()) override;
 
 protected:

@@ -467,6 +467,42 @@ TEST_F(RadioTest, OpeningKeepsStoredNumbersPastingNumbersAnew)
     EXPECT_EQ(serials({b, c, pasted}), (std::vector<qint32>{0, 1, 2}));
 }
 
+TEST_F(RadioTest, OpeningAFileWithClashingNumbersNumbersThatGroupAnew)
+{
+    // A file written without numbers holds the unstored 0 for every button.
+    TFlexRadioButton* a = radio();
+    TFlexRadioButton* b = radio();
+    TFlexRadioButton* c = radio();
+    TFlexRadioButton* d = radio(1);
+    TFlexRadioButton* e = radio(1);
+    ASSERT_EQ(serials({a, b, c, d, e}), (std::vector<qint32>{0, 1, 2, 0, 1}));
+    struct TCase {
+        const char* name;
+        QByteArray from, to;  // a stored number changed
+        std::vector<qint32> opened;
+    } cases[] = {
+        {"two buttons with 0, as without numbers", "SerialNumber = 1", "SerialNumber = 0", {0, 1, 2, 0, 1}},
+        {"two buttons with 2", "SerialNumber = 1", "SerialNumber = 2", {0, 1, 2, 0, 1}},
+        {"distinct numbers out of order stay", "SerialNumber = 2", "SerialNumber = 5", {0, 1, 5, 0, 1}},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        QByteArray bytes = text();
+        const qsizetype at = bytes.indexOf(t.from);
+        ASSERT_GE(at, 0);
+        bytes.replace(at, t.from.size(), t.to);
+        TFlexPanel other;
+        LoadBytes(other, bytes);
+        std::vector<qint32> opened;
+        for (TFlexRadioButton* r : {a, b, c, d, e}) {
+            auto* loaded = dynamic_cast<TFlexRadioButton*>(other.FindControlByID(r->ID()));
+            ASSERT_NE(loaded, nullptr);
+            opened.push_back(loaded->SerialNumber());
+        }
+        EXPECT_EQ(opened, t.opened);
+    }
+}
+
 // ------------------------------------------------------------ slider limits
 
 TEST_F(WidgetTest, SliderLimitsPullThePositionIn)
