@@ -164,8 +164,7 @@ int main(int argc, char** argv)
              return dir + "Main.ldx";
          },
          [&](const QString& file) {
-             TLadderContext context;
-             context.Project = dm.Project();
+             const TLadderContext context = MakeLadderContext(dm);
              ladder = std::make_unique<TLadderList>();
              ladder->LoadFromFile(file, context.Project);
              TFStrings lines;

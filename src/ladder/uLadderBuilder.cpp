@@ -440,12 +440,6 @@ void checkLadder(TLadderList& AList, const QString& AName, TLadderCompiler& ACom
     }
 }
 
-QString nameOnly(const QString& AFileName)
-{
-    const qsizetype sep = std::max(AFileName.lastIndexOf(QLatin1Char('/')), AFileName.lastIndexOf(QLatin1Char('\\')));
-    return AFileName.mid(sep + 1);
-}
-
 // The file names of the project's programs, checked: every one makes a C
 // name of its own.
 QStringList programFiles(const TProject* AProject, QStringList& AIdentifiers)
@@ -458,7 +452,7 @@ QStringList programFiles(const TProject* AProject, QStringList& AIdentifiers)
         const QString id = CheckedLadderIdentifier(name);
         if (AIdentifiers.contains(id))
             throw Exception(Fmt(QStringLiteral("Two ladder programs have the C name %s: rename one of them (%s)."), id,
-                                nameOnly(name)));
+                                Platform::StoredFileName(name)));
         AIdentifiers << id;
         files << name;
     }
@@ -495,7 +489,7 @@ void writeLadderMain(const QStringList& AIdentifiers, const QString& AFolder)
 void buildLadder(TLadderCompiler& ACompiler, TFStrings& ss, const QString& ALadderName, TLadderList& ALadderList)
 {
     ALadderList.Optimize();
-    checkLadder(ALadderList, nameOnly(ALadderName), ACompiler);
+    checkLadder(ALadderList, Platform::StoredFileName(ALadderName), ACompiler);
     const TProject* project = ACompiler.Context().Project;
     ACompiler.LadderName = LadderIdentifier(ALadderName);
     ACompiler.RungEdgeMode = 0;
@@ -581,7 +575,7 @@ void GenerateLadderSources(const TLadderContext& AContext)
     TLadderCompiler compiler(AContext);
     QStringList identifiers;
     for (const QString& name : programFiles(AContext.Project, identifiers)) {
-        const QString file = Platform::ResolveIgnoringCase(folder + nameOnly(name));
+        const QString file = Platform::ResolveIgnoringCase(folder + Platform::StoredFileName(name));
         TLadderList list;
         if (QFileInfo(file).isFile())
             list.LoadFromFile(file, AContext.Project);

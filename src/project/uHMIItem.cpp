@@ -3,6 +3,7 @@
 #include "project/uDM.h"
 #include "project/uItemTreeView.h"
 #include "project/uNameCompare.h"
+#include "project/uPlatform.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
 #include "project/uWriter.h"
@@ -19,13 +20,6 @@ IItemTreeView* gScopedTreeView = nullptr;
 void forgetNodes(THMIItem* item)
 {
     item->Foreach([](THMIItem* i) { i->FTreeNode = nullptr; });
-}
-
-// The name part of a path written with either separator.
-QString namePart(const QString& path)
-{
-    const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(sep + 1);
 }
 
 QString projectDir() { return TdmExists() ? Tdm().ProjectDir() : QString(); }
@@ -178,7 +172,7 @@ void THMICollection::writeMembers(THMIWriter& AWriter, const QString& AOpen, con
 
 // ---- files ---------------------------------------------------------------------
 
-void TFileItem::setFileName(const QString& value) { FFileName = namePart(value); }
+void TFileItem::setFileName(const QString& value) { FFileName = Platform::StoredFileName(value); }
 
 void TFileItem::WriteData(THMIWriter& AWriter) const
 {
@@ -246,7 +240,7 @@ void TProgramItem::WriteData(THMIWriter& AWriter) const
 void TProgramItem::DblClick()
 {
     if (TdmExists())
-        Tdm().Dialogs().openLadderDesigner(projectDir() + namePart(LadderName));
+        Tdm().Dialogs().openLadderDesigner(projectDir() + Platform::StoredFileName(LadderName));
 }
 
 std::unique_ptr<THMIItem> TProgramCollection::CreateItem() { return std::make_unique<TProgramItem>(); }

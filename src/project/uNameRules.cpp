@@ -1,6 +1,7 @@
 #include "project/uNameRules.h"
 
 #include "project/uErrors.h"
+#include "project/uPlatform.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -97,18 +98,9 @@ QString IPv4AddressFault(const QString& AAddress)
                    : QStringLiteral("is not an IPv4 address (four numbers from 0 to 255 separated by dots)");
 }
 
-namespace {
-// The name part of a stored file name (either separator).
-QString fileNamePart(const QString& AFileName)
-{
-    const qsizetype sep = std::max(AFileName.lastIndexOf(QLatin1Char('/')), AFileName.lastIndexOf(QLatin1Char('\\')));
-    return AFileName.mid(sep + 1);
-}
-} // namespace
-
 QString LadderIdentifier(const QString& ALadderName)
 {
-    QString id = fileNamePart(ALadderName);
+    QString id = Platform::StoredFileName(ALadderName);
     id.replace(QLatin1Char('.'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
     return id.toLower();
 }
@@ -120,10 +112,10 @@ QString CheckedLadderIdentifier(const QString& ALadderName)
     if (!identifier.match(id).hasMatch())
         throw Exception(QStringLiteral("The ladder program %1 cannot be compiled: its file name does not make a C "
                                        "name (use letters, digits, \"_\", \".\" and \"-\").")
-                            .arg(fileNamePart(ALadderName)));
+                            .arg(Platform::StoredFileName(ALadderName)));
     if (id == QLatin1String("main"))
         throw Exception(QStringLiteral("The ladder program %1 cannot be compiled: its C name ladder_main is the "
                                        "scan of all programs (give the file an extension).")
-                            .arg(fileNamePart(ALadderName)));
+                            .arg(Platform::StoredFileName(ALadderName)));
     return id;
 }

@@ -27,6 +27,17 @@ QString ToNativePath(const QString& storedPath)
     return QDir::toNativeSeparators(p);
 }
 
+namespace {
+qsizetype lastStoredSeparator(const QString& storedPath)
+{
+    return std::max(storedPath.lastIndexOf(QLatin1Char('/')), storedPath.lastIndexOf(QLatin1Char('\\')));
+}
+} // namespace
+
+QString StoredFileName(const QString& storedPath) { return storedPath.mid(lastStoredSeparator(storedPath) + 1); }
+
+QString StoredFolder(const QString& storedPath) { return storedPath.left(lastStoredSeparator(storedPath) + 1); }
+
 QString IncludeTrailingSeparator(const QString& path)
 {
     if (path.endsWith(QLatin1Char('/')) || path.endsWith(QDir::separator()))

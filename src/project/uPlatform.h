@@ -8,6 +8,10 @@ namespace Platform {
 
 // Values stored in files use the backslash; the file system wants native separators.
 QString ToNativePath(const QString& storedPath);
+// The name part of a stored path, written with either separator.
+QString StoredFileName(const QString& storedPath);
+// The folder part of a stored path with its separator; empty when it has none.
+QString StoredFolder(const QString& storedPath);
 // Whether a name taken from a project or a catalogue names one entry of a
 // folder: not empty, not "." or "..", no separator (it never leads out).
 bool IsPathComponent(const QString& name);

@@ -137,9 +137,7 @@ QString TProject::ProjectFileWithExt(const QString& ext) const
 
 QString TProject::ProjectDir() const
 {
-    const qsizetype sep = std::max(FProjectFileName.lastIndexOf(QLatin1Char('/')),
-                                   FProjectFileName.lastIndexOf(QLatin1Char('\\')));
-    return FProjectFileName.left(sep + 1);
+    return Platform::StoredFolder(FProjectFileName);
 }
 
 // ---- tree ----------------------------------------------------------------------

@@ -16,13 +16,6 @@
 
 namespace {
 
-// The name part of a stored file name (either separator).
-QString namePart(const QString& AFileName)
-{
-    const qsizetype sep = std::max(AFileName.lastIndexOf(QLatin1Char('/')), AFileName.lastIndexOf(QLatin1Char('\\')));
-    return AFileName.mid(sep + 1);
-}
-
 // The name without its last extension.
 QString withoutExtension(const QString& AFileName)
 {
@@ -66,7 +59,7 @@ QStringList TextLines(const QString& AText)
 QString FrameDocumentName(const TProject& AProject)
 {
     for (const auto& item : AProject.FileItems()->Items()) {
-        const QString name = namePart(static_cast<const TFileItem*>(item.get())->FileName());
+        const QString name = Platform::StoredFileName(static_cast<const TFileItem*>(item.get())->FileName());
         if (HasExtension(name, ".hwd"))
             return name;
     }
