@@ -1,11 +1,15 @@
 #include "render/gen_EachFrame.h"
 
-void RenderEachFrame(const TRenderContext& AContext, TFlexCustomScheme* AFrame, int AFrameNumber,
-                     TImageDataText& AImages)
+#include "render/uRenderState.h"
+
+QString FrameText(const TFrameRender& AFrame)
 {
-    // The frame's C text, its widgets and drawings come with the frame renderer.
-    (void)AContext;
+    // The frame's C text comes with the frame writer.
     (void)AFrame;
-    (void)AFrameNumber;
-    (void)AImages;
+    return QString();
+}
+
+void RenderEachFrame(const TFrameRender& AFrame)
+{
+    (void)AFrame;
 }

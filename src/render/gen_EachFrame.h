@@ -3,19 +3,11 @@
 // named as FrameSourceFileName says) and the frame's user header
 // (__<frame name in lower case>.h, created only when missing); the frames'
 // image arrays go to the image data text.
-#include "project/uFStrings.h"
+#include <QString>
 
-class TFlexCustomScheme;
-struct TRenderContext;
+struct TFrameRender;
 
-// The text of imagedata.c and imagedata.h, appended piece by piece while the
-// frames are rendered and written once they are all done (UTF-8 without
-// byte-order mark).
-struct TImageDataText {
-    TFStrings C;
-    TFStrings H;
-};
-
-// Renders one frame; AFrameNumber is its position in the frame list counted from 1.
-void RenderEachFrame(const TRenderContext& AContext, TFlexCustomScheme* AFrame, int AFrameNumber,
-                     TImageDataText& AImages);
+// The text of one frame's C file.
+QString FrameText(const TFrameRender& AFrame);
+// Writes the frame's C file and creates its user header when missing.
+void RenderEachFrame(const TFrameRender& AFrame);

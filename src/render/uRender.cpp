@@ -12,9 +12,12 @@
 #include "render/gen_frame0_h.h"
 #include "render/gen_frames_mk.h"
 #include "render/gen_main_c.h"
+#include "render/uDrawImage.h"
 #include "render/uRenderChecks.h"
 #include "render/uRenderCommon.h"
 #include "render/uRenderContext.h"
+#include "render/uRenderState.h"
+#include "render/uRenderVector.h"
 
 #include <QFileInfo>
 
@@ -31,17 +34,27 @@ void checkOutputFolder(const QString& AFolder)
 // The frames' files; the image arrays they need are written once all frames are done.
 void renderFrames(const TRenderContext& AContext)
 {
-    TImageDataText images;
-    images.C.NewLine();
-    images.H.NewLine();
+    TImageRender images(AContext);
+    const TPanelFonts fonts(AContext);
+    images.Data().C.NewLine();
+    images.Data().H.NewLine();
     int frameNumber = 0;
     for (TFlexCustomScheme* frame : FrameList(*AContext.Document))
-        RenderEachFrame(AContext, frame, ++frameNumber, images);
-    images.C.SaveToFile(OutputFilePath(AContext, QStringLiteral("imagedata.c")), TTextEncoding::Utf8);
-    images.H.SaveToFile(OutputFilePath(AContext, QStringLiteral("imagedata.h")), TTextEncoding::Utf8);
+        RenderEachFrame(TFrameRender{AContext, images, fonts, frame, ++frameNumber});
+    images.Data().C.SaveToFile(OutputFilePath(AContext, QStringLiteral("imagedata.c")), TTextEncoding::Utf8);
+    images.Data().H.SaveToFile(OutputFilePath(AContext, QStringLiteral("imagedata.h")), TTextEncoding::Utf8);
 }
 
 } // namespace
+
+void RenderWidgets(TFStrings& AText, TFlexControl* AControl, TRenderMode AMode, const TFrameRender& AFrame)
+{
+    // The walk over the frame's controls comes with the widget renderer.
+    (void)AText;
+    (void)AControl;
+    (void)AMode;
+    (void)AFrame;
+}
 
 void WriteVelmarisH(const TRenderContext& AContext)
 {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <functional>
 
+class TFStrings;
+class TFlexControl;
+struct TFrameRender;
 struct TRenderContext;
 
 // Progress of a render: (steps done, total steps, message); total is always 7
@@ -23,3 +26,10 @@ void RenderProject(const TRenderContext& AContext, const TRenderProgress& AProgr
 // Writes Velmaris.h into the output folder: its guard around the body of the
 // profile's section "Velmaris.h".
 void WriteVelmarisH(const TRenderContext& AContext);
+
+// What the emitter dispatcher asks of the widgets' emitters.
+enum TRenderMode { rmDeclareWidget = 1, rmAddWidget, rmRemoveWidget, rmDeclareFunction, rmDeclareHeader };
+
+// The emitter dispatcher: for a frame or a group, every child in order; for
+// any other control the operation of its emitter that the mode names.
+void RenderWidgets(TFStrings& AText, TFlexControl* AControl, TRenderMode AMode, const TFrameRender& AFrame);
