@@ -1,14 +1,17 @@
 #include "render/uRenderVector.h"
 
+#include "document/uFlexComplexProps.h"
 #include "project/uFStrings.h"
 #include "render/uRenderContext.h"
 #include "render/uRenderState.h"
 
-// The colour and font rules and the drawing functions come with the vector renderer.
+// The font rules and the drawing functions come with the vector renderer.
 unsigned PanelRgb(qint32 AColor)
 {
-    (void)AColor;
-    return 0xFFFFFF;
+    if (AColor == clNone || AColor < 0)  // system colours come with the vector renderer
+        return 0xFFFFFF;
+    const unsigned c = unsigned(AColor);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
 QString PanelColor(qint32 AColor)
