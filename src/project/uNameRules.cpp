@@ -119,3 +119,10 @@ QString CheckedLadderIdentifier(const QString& ALadderName)
                             .arg(Platform::StoredFileName(ALadderName)));
     return id;
 }
+
+QString FrameUserHeaderName(const QString& AFrameName)
+{
+    const qsizetype dot = AFrameName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? AFrameName : AFrameName.left(dot);
+    return (QStringLiteral("__") + base + QStringLiteral(".h")).toLower();
+}

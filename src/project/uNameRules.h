@@ -38,3 +38,7 @@ QString LadderIdentifier(const QString& ALadderName);
 // letters, digits and "_" only, and not "main" (ladder_main is the scan of
 // all programs). Raises Exception naming the program otherwise.
 QString CheckedLadderIdentifier(const QString& ALadderName);
+
+// A frame's user header of hand-written code: "__" + the frame name with its
+// extension (if any) changed to ".h", all in lower case ("Main" gives "__main.h").
+QString FrameUserHeaderName(const QString& AFrameName);

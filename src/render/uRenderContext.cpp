@@ -36,6 +36,8 @@ TRenderProfile profileOf(const TDataModule& ADataModule)
     p.CPUType = pad.CPUType();
     p.ExternalFlashSizeMB = pad.ExternalFlashSizeMB();
     p.Orient = pad.Orient();
+    p.Width = pad.Width();
+    p.Height = pad.Height();
     p.Library = pad.ReadData(QStringLiteral("Library"));
     p.VelmarisH = pad.ReadData(QStringLiteral("Velmaris.h"));
     return p;

@@ -32,6 +32,9 @@ struct TRenderProfile {
     int CPUType = 3;
     int ExternalFlashSizeMB = 0;
     THMIOrient Orient = hoNone;
+    // The panel's size in pixels (the model's document size).
+    int Width = 240;
+    int Height = 320;
     QStringList Library;    // the lines of the profile's section "Library"
     QStringList VelmarisH;  // the lines of the profile's section "Velmaris.h"
 };

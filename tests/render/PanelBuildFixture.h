@@ -139,18 +139,9 @@ protected:
     // What the frame renderer and the ladder compiler will write, until they
     // do: each frame's file with an empty frame (its show and free functions)
     // and the ladder scan without programs. Written into folder.
+    // The ladder scan the build driver would compile first (the render writes the frames).
     void writeMissingSources(const QString& folder) const
     {
-        int number = 0;
-        for (const TFlexCustomScheme* frame : FrameList(*document)) {
-            const QString n = QString::number(++number);
-            const QString text = QStringLiteral("#include \"velmaris.h\"\r\n\r\nvoid hmi_InitFrameWidgets%1()\r\n{\r\n}\r\n\r\n"
-                                                "void hmi_FreeFrameWidgets%1()\r\n{\r\n}\r\n\r\nvoid hmi_%2()\r\n{\r\n"
-                                                "  hmi_FreeCurrentFrame();\r\n  g_hmi_CurrentFrame = %1;\r\n"
-                                                "  hmi_InitFrameWidgets%1();\r\n}\r\n")
-                                     .arg(n, frame->Name());
-            WriteTestFile(folder + QStringLiteral("/_") + frame->Name() + QStringLiteral(".c"), text.toUtf8());
-        }
         WriteTestFile(folder + QStringLiteral("/ladder.c"),
                       "#include \"velmaris.h\"\r\n\r\nBYTE ladder_main(BYTE en)\r\n{\r\n  return en;\r\n}\r\n");
     }
