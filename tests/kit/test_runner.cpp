@@ -142,16 +142,26 @@ TEST_F(RunnerTest, DrawsTheStartFrameAndTakesTouches)
     EXPECT_FALSE(names.isEmpty());
 }
 
+// The model's display, and sizes whose rows fill stored deflate blocks of
+// 65535 bytes exactly (28 pixels: 85 bytes a row, 771 rows a block), or
+// spill one row into another block.
 TEST_F(RunnerTest, PngReadsTheSameInNetpbm)
 {
-    const TProgramRun result = run("run 1\npng start.png\n");
-    ASSERT_EQ(result.ExitCode, 0) << result.Text().toStdString();
-    const TProgramRun ppm = RunProgram(QStringLiteral("pngtopnm"), {path("start.png")});
-    ASSERT_TRUE(ppm.Finished && ppm.ExitCode == 0) << ppm.Text().toStdString();
-    EXPECT_TRUE(ppm.Err.isEmpty()) << ppm.Err.toStdString();
-    const QImage netpbm = FromPpm(ppm.Out);
-    ASSERT_FALSE(netpbm.isNull()) << "pngtopnm wrote no 8-bit colour image";
-    EXPECT_EQ(netpbm, png(QStringLiteral("start.png")).convertToFormat(QImage::Format_RGB888));
+    const QStringList sizes = {"", "1x1", "28x771", "28x1542", "28x772"};
+    for (const QString& size : sizes) {
+        SCOPED_TRACE(size.toStdString());
+        const TProgramRun result = run("run 1\npng frame.png\n", size.isEmpty() ? QStringList() : QStringList{"--size", size});
+        ASSERT_EQ(result.ExitCode, 0) << result.Text().toStdString();
+        const TProgramRun ppm = RunProgram(QStringLiteral("pngtopnm"), {path("frame.png")});
+        ASSERT_TRUE(ppm.Finished && ppm.ExitCode == 0) << ppm.Text().toStdString();
+        EXPECT_TRUE(ppm.Err.isEmpty()) << ppm.Err.toStdString();
+        const QImage netpbm = FromPpm(ppm.Out);
+        ASSERT_FALSE(netpbm.isNull()) << "pngtopnm wrote no 8-bit colour image";
+        const QImage qt = png(QStringLiteral("frame.png"));
+        const QStringList sides = size.split('x');
+        EXPECT_EQ(qt.size(), size.isEmpty() ? QSize(800, 480) : QSize(sides[0].toInt(), sides[1].toInt()));
+        EXPECT_EQ(netpbm, qt.convertToFormat(QImage::Format_RGB888));
+    }
 }
 
 TEST_F(RunnerTest, ForcedTagsAndFrameSwitches)
