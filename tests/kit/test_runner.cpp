@@ -189,6 +189,16 @@ TEST_F(RunnerTest, ForcedTagsAndFrameSwitches)
     EXPECT_EQ(TagValue(path("hex.txt"), "Speed"), "-7");
 }
 
+// The ladder (Y1 follows X1) runs on every tenth tick of 10 ms: each pass is
+// one tick on the script's clock.
+TEST_F(RunnerTest, EachPassIsOneTimerTick)
+{
+    const TProgramRun result = run("run 1\nset X1 1\nrun 8\ntags nine.txt\nrun 1\ntags ten.txt\n");
+    ASSERT_EQ(result.ExitCode, 0) << result.Text().toStdString();
+    EXPECT_EQ(TagValue(path("nine.txt"), "Y1"), "0");
+    EXPECT_EQ(TagValue(path("ten.txt"), "Y1"), "1");
+}
+
 TEST_F(RunnerTest, SizeArgumentOverridesTheModelsDisplay)
 {
     const TProgramRun result = run("run 1\npng small.png\n", {"--size", "320x240"});
