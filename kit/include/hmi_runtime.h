@@ -112,8 +112,12 @@ const tHMIConfig *hmiMainConfig(void);
 void hmiMainStart(const tHMIConfig *psConfig);
 // One pass of the main loop.
 void hmiMainStep(void);
-// hmiMainStart, then hmiMainStep for ever.
+// hmiMainStart, then hmiMainStep for ever; where the platform has a main loop
+// of its own (the host's runner or simulator), that loop instead.
 int hmiMainRun(const tHMIConfig *psConfig);
+// A main loop that takes the kit's place: it calls hmiMainStart and then
+// hmiMainStep as it sees fit, and answers the program's exit code.
+typedef int (*tHMIMainLoop)(const tHMIConfig *psConfig);
 
 // Provided by the generated shared frame code (_frame0.c).
 void hmi_frame0(void);

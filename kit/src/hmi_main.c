@@ -105,6 +105,9 @@ void hmiMainStep(void)
 
 int hmiMainRun(const tHMIConfig *psConfig)
 {
+    tHMIMainLoop pfnLoop = hmi_PlatformMainLoop();
+    if (pfnLoop)
+        return pfnLoop(psConfig);
     hmiMainStart(psConfig);
     for (;;)
         hmiMainStep();

@@ -10,6 +10,8 @@
 #include "hmi_runtime.h"
 
 void hmi_PlatformInit(const tHMIConfig *psConfig);
+// The main loop that replaces the kit's endless one in hmiMainRun, or 0.
+tHMIMainLoop hmi_PlatformMainLoop(void);
 // A millisecond clock (wraps around).
 unsigned long hmi_PlatformMilliseconds(void);
 // Waits a little when a main loop pass had nothing to do.

@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+static tHMIMainLoop g_pfnMainLoop;
 static int g_bManualClock;
 static unsigned long g_ulManualMs;
 static int g_bTouched;
@@ -37,8 +38,18 @@ void hmi_HostTouchSet(int bTouched, long lX, long lY)
     g_lTouchY = lY;
 }
 
+void hmi_HostMainLoopSet(tHMIMainLoop pfnLoop)
+{
+    g_pfnMainLoop = pfnLoop;
+}
+
 void hmi_PlatformInit(const tHMIConfig *psConfig)
 {
+}
+
+tHMIMainLoop hmi_PlatformMainLoop(void)
+{
+    return g_pfnMainLoop;
 }
 
 unsigned long hmi_PlatformMilliseconds(void)

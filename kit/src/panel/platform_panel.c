@@ -31,6 +31,11 @@ WEAK void hmi_PlatformInit(const tHMIConfig *psConfig)
     SYSTICK_CTRL = 7;   // processor clock, interrupt, enable
 }
 
+WEAK tHMIMainLoop hmi_PlatformMainLoop(void)
+{
+    return 0;
+}
+
 WEAK unsigned long hmi_PlatformMilliseconds(void)
 {
     return g_ulHMIMilliseconds;
