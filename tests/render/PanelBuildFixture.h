@@ -208,11 +208,16 @@ private:
         QDir build = QFileInfo(QStringLiteral(VELMARIS_PROGRAM)).dir();
         build.cdUp();
         std::vector<std::pair<QString, QString>> links = {
-            {source + "/kit/include", "include"},
             {build.filePath("kit/libvelmaris_kit.a"), "lib/host/libvelmaris_kit.a"},
+            {build.filePath("kit/velmaris_runner.o"), "lib/host/velmaris_runner.o"},
             {build.filePath("kit/cortex-m4f/libvelmaris_kit.a"), "lib/cortex-m4f/libvelmaris_kit.a"},
             {build.filePath("tools/bin/zapwrap"), "bin/zapwrap.exe"},
         };
+        // The kit's headers and the generated header of its panel fonts.
+        for (const QString& header : QDir(source + "/kit/include").entryList({"*.h"}, QDir::Files))
+            links.emplace_back(source + "/kit/include/" + header, "include/" + header);
+        if (const QString fonts = build.filePath("kit/fonts/hmi_panel_fonts.h"); QFileInfo::exists(fonts))
+            links.emplace_back(fonts, "include/hmi_panel_fonts.h");
         for (const QString& script : QDir(source + "/kit/panel").entryList({"*.ld"}, QDir::Files))
             links.emplace_back(source + "/kit/panel/" + script, "lib/cortex-m4f/" + script);
         const QDir crossTools = QFileInfo(crossGcc).dir();

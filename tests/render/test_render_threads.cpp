@@ -14,9 +14,10 @@ namespace {
 using TFolderFiles = std::map<QString, QByteArray>;
 
 // What a render of the fixture's model writes (the frames' own files come with the frame renderer).
-const QStringList GeneratedFiles = {"Velmaris.h", "_dict.c",     "_dict.h",     "_frame0.c", "_frame0.h",
-                                    "default.mk", "frames.mk",   "imagedata.c", "imagedata.h", "main.c",
-                                    "makefile",   "makefile.inc"};
+const QStringList GeneratedFiles = {"Velmaris.h", "_Main.c",    "_Setup.c",    "__main.h",  "__setup.h",
+                                    "_dict.c",    "_dict.h",    "_frame0.c",   "_frame0.h", "default.mk",
+                                    "frames.mk",  "imagedata.c", "imagedata.h", "main.c",   "makefile",
+                                    "makefile.inc"};
 
 // The files of a folder by name, without the project's own files.
 TFolderFiles filesOf(const QString& AFolder)
