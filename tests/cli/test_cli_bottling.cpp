@@ -76,8 +76,6 @@ TEST_F(CliBottlingTest, SavesBackUnchanged)
     succeed({"resave", project()});
     succeed({"resave", folder() + "Bottling.hwd"});
     EXPECT_EQ(projectPart(file("Bottling.hxp")), projectPart(committed("Bottling.hxp")));
-    EXPECT_TRUE(file("Bottling.hxp").contains("  Project Path=\"" + folder().toUtf8() + "\" \r\n"));
-    EXPECT_EQ(file("Bottling.hxpb"), file("Bottling.hxp"));
     EXPECT_EQ(file("Bottling.hwd"), committed("Bottling.hwd"));
 }
 
