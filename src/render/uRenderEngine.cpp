@@ -25,9 +25,9 @@ namespace {
 
 // The sum of a coordinate in whole pixels over the control and the groups
 // that enclose it (up to its frame).
-int PanelOffset(const TFlexControl* AControl, qint32 (TFlexControl::*ACoordinate)() const)
+qint64 PanelOffset(const TFlexControl* AControl, qint32 (TFlexControl::*ACoordinate)() const)
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const TFlexControl* c = AControl; c && !dynamic_cast<const TFlexCustomScheme*>(c); c = c->Parent())
         sum += (c->*ACoordinate)() / 1000;
     return sum;
@@ -40,7 +40,7 @@ QString QuotedText(const QString& AText)
     return CStringLiteralText(AText);
 }
 
-int RoundHalves(qint64 AHalves)
+qint64 RoundHalves(qint64 AHalves)
 {
     qint64 whole = AHalves / 2;
     if (AHalves % 2 != 0) {
@@ -48,7 +48,7 @@ int RoundHalves(qint64 AHalves)
         const qint64 other = AHalves < 0 ? whole - 1 : whole + 1;
         whole = whole % 2 == 0 ? whole : other;
     }
-    return int(whole);
+    return whole;
 }
 
 // ---------------------------------------------------------------- TWidgetRenderEngine
@@ -73,12 +73,12 @@ QString TWidgetRenderEngine::U() const
     return FWidget->UniqName();
 }
 
-int TWidgetRenderEngine::X() const
+qint64 TWidgetRenderEngine::X() const
 {
     return PanelOffset(FWidget, &TFlexControl::Left);
 }
 
-int TWidgetRenderEngine::Y() const
+qint64 TWidgetRenderEngine::Y() const
 {
     return PanelOffset(FWidget, &TFlexControl::Top);
 }

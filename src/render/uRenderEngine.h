@@ -61,9 +61,10 @@ protected:
     // The widget's UniqName: the name of its structure and of its functions.
     QString U() const;
     // The position on the panel in pixels: the widget's and every enclosing
-    // group's Left (Top) in whole pixels, added up.
-    int X() const;
-    int Y() const;
+    // group's Left (Top) in whole pixels, added up (deeply nested groups
+    // of a damaged file may leave the 32-bit range).
+    qint64 X() const;
+    qint64 Y() const;
     // The size in whole pixels.
     int W() const;
     int H() const;
@@ -114,7 +115,7 @@ private:
 // A text as it stands between the double quotes of an emitted C string.
 QString QuotedText(const QString& AText);
 // The nearest integer to AHalves / 2, halves going to the even neighbour.
-int RoundHalves(qint64 AHalves);
+qint64 RoundHalves(qint64 AHalves);
 
 // The emitter of a control (the document's classes know nothing of code
 // generation, so the kind of emitter is chosen here).

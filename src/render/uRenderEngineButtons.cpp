@@ -17,9 +17,9 @@ QString Blanks(int ACount)
 
 // A whole-number property of the widget that only some frames give it
 // (0 without it).
-quint32 LongWordProp(const TFlexControl* AControl, const QString& AName)
+quint32 LongWordProp(TFlexControl* AControl, const QString& AName)
 {
-    const auto* prop = dynamic_cast<const TLongWordProp*>(const_cast<TFlexControl*>(AControl)->Props()->ByName(AName));
+    const auto* prop = dynamic_cast<const TLongWordProp*>(AControl->Props()->ByName(AName));
     return prop ? prop->Value() : 0;
 }
 
@@ -116,8 +116,8 @@ void TTextPushButtonRenderEngine::DeclareWidget(TFStrings& AText)
     const TWidgetImageList images = ImageList();
     if (FButton->IsCircular()) {
         AText.Add(QStringLiteral("CircularButton(%s,"), U());
-        AText.Add(QStringLiteral("  WIDGET_ROOT, 0, 0, HMI_DISPLAY_DRIVER_PTR, %d, %d, %d,"), RoundHalves(2 * qint64(X()) + W()),
-                  RoundHalves(2 * qint64(Y()) + H()), RoundHalves(std::min(W(), H())));
+        AText.Add(QStringLiteral("  WIDGET_ROOT, 0, 0, HMI_DISPLAY_DRIVER_PTR, %d, %d, %d,"), RoundHalves(2 * X() + W()),
+                  RoundHalves(2 * Y() + H()), RoundHalves(std::min(W(), H())));
     } else {
         AText.Add(QStringLiteral("RectangularButton(%s,"), U());
         AText.Add(QStringLiteral("  WIDGET_ROOT, 0, 0, HMI_DISPLAY_DRIVER_PTR, %d, %d, %d, %d,"), X(), Y(), W(), H());

@@ -54,7 +54,7 @@ TEST_F(EmitterTest, TheLinesOfEveryKindCompileAgainstTheKit)
     header.Add(QStringLiteral("#include \"velmaris_kit.h\""));
     QStringList tags;
     QStringList bindings[2];
-    const TFlexScheme* frames[] = {main, setup};
+    TFlexScheme* const frames[] = {main, setup};
     for (int n = 0; n < 2; ++n)
         frames[n]->ForEachChild([&](TFlexControl* control) {
             const auto* widget = dynamic_cast<TFlexWidget*>(control);
@@ -73,7 +73,7 @@ TEST_F(EmitterTest, TheLinesOfEveryKindCompileAgainstTheKit)
     ASSERT_FALSE(bindings[0].isEmpty());
 
     for (int n = 0; n < 2; ++n) {
-        TFlexScheme* frame = const_cast<TFlexScheme*>(frames[n]);
+        TFlexScheme* frame = frames[n];
         const int number = n + 1;
         TFStrings c;
         c.Add(QStringLiteral("#include \"frames.h\""));
