@@ -193,8 +193,9 @@ void TFlexLabelWidgetRenderEngine::DeclareWidget(TFStrings& AText)
         image = images.Name;
     } else if (FLabel->Fill()) {
         options += QStringLiteral(" | CANVAS_STYLE_TEXT_OPAQUE");
-    } else if (W() > 0 && H() > 0) {
-        // The background behind the label, cut out by the picture pass.
+    } else if (!FLabel->RefObjectList() && W() > 0 && H() > 0) {
+        // The background behind the label, cut out by the picture pass (a
+        // label whose list has no pictures gets neither).
         options += QStringLiteral(" | CANVAS_STYLE_IMG");
         image = U() + QStringLiteral("_objectlist");
     }

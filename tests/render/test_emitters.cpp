@@ -419,6 +419,12 @@ TEST_F(EmitterTest, LabelVariants)
          {"   CANVAS_STYLE_TEXT | CANVAS_STYLE_FILL",
           "    | CANVAS_STYLE_TEXT_LEFT | CV_AOPT_VISIBLE | CV_AOPT_ENABLED | CANVAS_STYLE_IMG",
           "  $FONT, \"L3\", L3_ObjectList40, 0);"}},
+        {"an object list without pictures: neither pictures nor a cut-out", [this, frame](TFlexLabelWidget* l) {
+             l->RefObjectProp()->setTarget(addList(frame, 41, {}));
+             setBool(l, "Fill", false);
+         },
+         {"   CANVAS_STYLE_TEXT | CANVAS_STYLE_OUTLINE", "    | CANVAS_STYLE_TEXT_HCENTER | CV_AOPT_VISIBLE | CV_AOPT_ENABLED",
+          "  $FONT, \"L3\", 0, 0);"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
