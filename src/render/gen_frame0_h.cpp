@@ -6,8 +6,12 @@
 #include "project/uHMIItem.h"
 #include "project/uNameCompare.h"
 #include "project/uProject.h"
+#include "render/uDrawImage.h"
+#include "render/uRender.h"
 #include "render/uRenderCommon.h"
 #include "render/uRenderContext.h"
+#include "render/uRenderState.h"
+#include "render/uRenderVector.h"
 
 #include <QFileInfo>
 
@@ -32,6 +36,17 @@ void writeSharedDeclarations(TFStrings& h)
                              "extern void hmi_GotoFrame(int nFrame);", "extern void hmi_TimerTrigger();",
                              "extern void hmi_TurnBacklight(int bOn);", "extern void hmi_IOScan_Process(void);", ""})
         h.Add(QLatin1String(line));
+}
+
+// The declarations of every frame's widgets, which the frames' files and
+// the user's code share.
+void writeWidgetDeclarations(TFStrings& h, const TRenderContext& AContext, const std::vector<TFlexCustomScheme*>& frames)
+{
+    TImageRender images(AContext);
+    const TPanelFonts fonts(AContext);
+    int frameNumber = 0;
+    for (TFlexCustomScheme* frame : frames)
+        RenderWidgets(h, frame, rmDeclareHeader, TFrameRender{AContext, images, fonts, frame, ++frameNumber});
 }
 
 void writeFrameDeclarations(TFStrings& h, const std::vector<TFlexCustomScheme*>& frames)
@@ -62,8 +77,7 @@ void WriteFrame0H(const TRenderContext& AContext)
     h.Writeln(QStringLiteral("#define __HMI_FRAME0_H"));
     writeIncludes(h, *AContext.Project);
     writeSharedDeclarations(h);
-    // The widgets' own declarations (their emitters' DeclareHeader) follow
-    // here once frames hold widgets; drawings declare nothing.
+    writeWidgetDeclarations(h, AContext, frames);
     writeFrameDeclarations(h, frames);
     h.Writeln(QStringLiteral("#endif"));
     h.SaveToFile(OutputFilePath(AContext, QStringLiteral("_frame0.h")));

@@ -1,5 +1,6 @@
 #include "render/uRender.h"
 
+#include "document/uFlexGroup.h"
 #include "document/uFlexScheme.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
@@ -16,6 +17,7 @@
 #include "render/uRenderChecks.h"
 #include "render/uRenderCommon.h"
 #include "render/uRenderContext.h"
+#include "render/uRenderEngine.h"
 #include "render/uRenderState.h"
 #include "render/uRenderVector.h"
 
@@ -49,11 +51,31 @@ void renderFrames(const TRenderContext& AContext)
 
 void RenderWidgets(TFStrings& AText, TFlexControl* AControl, TRenderMode AMode, const TFrameRender& AFrame)
 {
-    // The walk over the frame's controls comes with the widget renderer.
-    (void)AText;
-    (void)AControl;
-    (void)AMode;
-    (void)AFrame;
+    if (!AControl)
+        return;
+    if (dynamic_cast<TFlexCustomScheme*>(AControl) || dynamic_cast<TFlexGroup*>(AControl)) {
+        for (int i = 0; i < AControl->Count(); ++i)
+            RenderWidgets(AText, AControl->Control(i), AMode, AFrame);
+        return;
+    }
+    const std::shared_ptr<IRenderEngine> engine = RenderEngine(AControl, AFrame);
+    switch (AMode) {
+    case rmDeclareWidget:
+        engine->DeclareWidget(AText);
+        break;
+    case rmAddWidget:
+        engine->AddWidget(AText);
+        break;
+    case rmRemoveWidget:
+        engine->RemoveWidget(AText);
+        break;
+    case rmDeclareFunction:
+        engine->DeclareFunction(AText);
+        break;
+    case rmDeclareHeader:
+        engine->DeclareHeader(AText);
+        break;
+    }
 }
 
 void WriteVelmarisH(const TRenderContext& AContext)

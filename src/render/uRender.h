@@ -31,5 +31,7 @@ void WriteVelmarisH(const TRenderContext& AContext);
 enum TRenderMode { rmDeclareWidget = 1, rmAddWidget, rmRemoveWidget, rmDeclareFunction, rmDeclareHeader };
 
 // The emitter dispatcher: for a frame or a group, every child in order; for
-// any other control the operation of its emitter that the mode names.
+// any other control the operation of its emitter that the mode names. (A
+// radio group is emitted once per pass by its first member in child order,
+// so a pass needs no state of its own.)
 void RenderWidgets(TFStrings& AText, TFlexControl* AControl, TRenderMode AMode, const TFrameRender& AFrame);
