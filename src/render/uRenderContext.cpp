@@ -78,6 +78,15 @@ TRenderOptions optionsOf(const TDataModule& ADataModule)
     return o;
 }
 
+TRenderPictures picturesOf(const TDataModule& ADataModule)
+{
+    TRenderPictures p;
+    p.BinDir = ADataModule.BinDir();
+    p.PanelWidth = ADataModule.PadDriver()->Width();
+    p.PanelHeight = ADataModule.PadDriver()->Height();
+    return p;
+}
+
 } // namespace
 
 TRenderContext MakeRenderContext(const TDataModule& ADataModule, TFlexPanel* ADocument, IQV& AMacros)
@@ -89,5 +98,6 @@ TRenderContext MakeRenderContext(const TDataModule& ADataModule, TFlexPanel* ADo
     c.Options = optionsOf(ADataModule);
     c.OutputFolder = ADataModule.ProjectDir();
     c.Macros = &AMacros;
+    c.Pictures = picturesOf(ADataModule);
     return c;
 }
