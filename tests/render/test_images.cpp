@@ -10,6 +10,9 @@
 #include "project/uErrors.h"
 #include "render/uImageEncode.h"
 
+#include <QBuffer>
+#include <QtEndian>
+
 namespace {
 
 const QRgb Black = qRgb(0, 0, 0);
@@ -392,4 +395,76 @@ TEST_F(ImageRenderTest, FrameBackgroundIsTheFirstDrawingAtPanelSize)
     EXPECT_EQ(declaredArrays(), QStringList({"IGF_Pictures_Sky_480x272"}));
     EXPECT_EQ(declaredLength("IGF_Pictures_Sky_480x272"), 5 + 2 * 480 * 272);
     EXPECT_EQ(images().FrameBackgroundImageName(addFrame("Plain")), QString());
+}
+
+TEST_F(ImageRenderTest, DrawingOfThePictureLibraryIsNamedAfterItsPlaceInImages)
+{
+    TFlexObjectList* list = addList(frame, "Cancel", 111, {"Button(M)\\CancelMF1.hwd"});
+    list->Props()->ByName("FitToWidget")->SetPropValue(QString(), false);
+    list->Props()->ByName("HiColor")->SetPropValue(QString(), false);
+    add<TFlexTextPushButton>(frame, "Quit", 110, QRect(0, 0, 80, 40))->RefObjectProp()->setTarget(list);
+    TFStrings text;
+    images().RenderObjectListArrays(frame, text);
+    EXPECT_EQ(text.StringList().value(1), "  HGF_Button_M__CancelMF1_64x32,");
+    // The red face with rounded corners and the white cross, as the editor shows it.
+    const QImage result = drawn("HGF_Button_M__CancelMF1_64x32", QSize(64, 32));
+    EXPECT_EQ(result.pixel(5, 16), qRgb(200, 47, 47));
+    EXPECT_EQ(result.pixel(32, 16), White | 0xFF000000u);
+    EXPECT_EQ(result.pixel(0, 0), White | 0xFF000000u);
+}
+
+TEST_F(ImageRenderTest, PicturesInTheFormatsUsersPutThere)
+{
+    // Three different pictures, so that none is taken for another.
+    const QImage sources[] = {Pixels({"RGBW", "WKRG", "GGKB"}), Pixels({"KGBW", "WKRG", "GGKB"}),
+                              Pixels({"WWWW", "KKKK", "WWWW"})};
+    const struct {
+        const char* graphicClass;
+        const char* format;
+        bool lengthFirst;
+    } formats[] = {{"TPngImage", "PNG", false}, {"TBitmap", "BMP", true}, {"TJPEGImage", "JPG", true}};
+    quint32 id = 120;
+    for (const auto& f : formats) {
+        const QImage& source = sources[id - 120];
+        QByteArray file;
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(source.save(&buffer, f.format, 100));
+        QByteArray data = file;
+        if (f.lengthFirst) {
+            data = QByteArray(4, '\0') + file;
+            qToLittleEndian<quint32>(quint32(file.size()), data.data());
+        }
+        TFlexPicture* picture = addPicture(frame, f.format, ++id, source, false);
+        picture->Picture()->setGraphic(f.graphicClass, data);
+    }
+    TFStrings text;
+    images().RenderFrameImages(frame, text);
+    EXPECT_EQ(declaredArrays(), QStringList({"pucImage_PNG121", "pucImage_BMP122", "pucImage_JPG123"}));
+    expectDrawnAsSource("pucImage_PNG121", sources[0]);
+    expectDrawnAsSource("pucImage_BMP122", sources[1]);
+    // A JPEG image keeps its size; its colours are the decoder's.
+    const QImage jpeg = drawn("pucImage_JPG123", sources[2].size());
+    EXPECT_GT(qGray(jpeg.pixel(1, 0)), 200);
+    EXPECT_LT(qGray(jpeg.pixel(1, 1)), 60);
+}
+
+TEST_F(ImageRenderTest, ConverterThatCannotBeFoundEndsTheRender)
+{
+    if (!QStandardPaths::findExecutable("bmp2ppm").isEmpty())
+        GTEST_SKIP() << "bmp2ppm is in PATH";
+    QTemporaryDir empty;
+    TRenderContext withoutTools = context();
+    withoutTools.Pictures.BinDir = empty.path() + "/";
+    TImageRender render(withoutTools);
+    addPicture(frame, "Photo", 130, Pixels({"RG", "GR"}), false);
+    TFStrings text;
+    try {
+        render.RenderFrameImages(frame, text);
+        FAIL() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains("\"Photo130\"")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("bmp2ppm")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(render.Data().C.Count(), 0);
 }
