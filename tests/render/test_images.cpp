@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QtEndian>
+#include <thread>
 
 namespace {
 
@@ -364,21 +365,33 @@ TEST_F(ImageRenderTest, LabelWithoutFillOrListGetsItsCutOut)
     expectDrawnAsSource("Title95_objectlist_pucImage_bkgnd", filled(QSize(4, 3), Blue));
 }
 
-TEST_F(ImageRenderTest, MissingDrawingNamesFrameControlAndFile)
+TEST_F(ImageRenderTest, UnusableDrawingNamesFrameControlAndFile)
 {
-    TFlexObjectList* list = addList(frame, "Faces", 99, {"[Pictures]\\Gone.hwd"});
-    add<TFlexTextPushButton>(frame, "Start", 98, QRect(5, 5, 30, 10))->RefObjectProp()->setTarget(list);
-    TFStrings text;
-    try {
-        images().RenderObjectListArrays(frame, text);
-        FAIL() << "no error";
-    } catch (const EFileError& e) {
-        const std::string message = e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains("\"Main\"")) << message;
-        EXPECT_TRUE(e.Message().contains("\"Start98\"")) << message;
-        EXPECT_TRUE(e.Message().contains("Gone.hwd")) << message;
+    QDir().mkpath(picturesFolder());
+    WriteTestFile(picturesFolder() + "Damaged.hwd", "object Face: THMIBox\n  Width = 3\x01\x02 end of file");
+    WriteTestFile(picturesFolder() + "Empty.hwd", "");
+    QDir().mkpath(picturesFolder() + "Folder.hwd");
+    const char* files[] = {"Gone.hwd", "Damaged.hwd", "Empty.hwd", "Folder.hwd"};
+    quint32 id = 140;
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        TFlexObjectList* list = addList(frame, "Faces", ++id, {QStringLiteral("[Pictures]\\") + file});
+        auto* button = add<TFlexTextPushButton>(frame, "Start", ++id, QRect(5, 5, 30, 10));
+        button->RefObjectProp()->setTarget(list);
+        TFStrings text;
+        try {
+            images().RenderObjectListArrays(frame, text);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            const std::string message = e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("\"Main\"")) << message;
+            EXPECT_TRUE(e.Message().contains("\"" + button->UniqName() + "\"")) << message;
+            EXPECT_TRUE(e.Message().contains(file)) << message;
+        }
+        EXPECT_EQ(images().Data().C.Count(), 0);
+        button->Free();
+        list->Free();
     }
-    EXPECT_EQ(images().Data().C.Count(), 0);
 }
 
 // ------------------------------------------------------------ frame background
@@ -467,4 +480,33 @@ TEST_F(ImageRenderTest, ConverterThatCannotBeFoundEndsTheRender)
         EXPECT_TRUE(e.Message().contains("bmp2ppm")) << e.Message().toStdString();
     }
     EXPECT_EQ(render.Data().C.Count(), 0);
+}
+
+TEST_F(ImageRenderTest, TwoRendersConvertAtOnceOnThreadsOfTheirOwn)
+{
+    addPicture(frame, "Photo", 150, Pixels({"RGBW", "WKRG"}), false);
+    TFStrings text;
+    images().RenderFrameImages(frame, text);
+    const QStringList alone = images().Data().C.StringList();
+    const TRenderContext renderContext = context();
+    QStringList results[2];
+    QString failures[2];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                TImageRender render(renderContext);
+                TFStrings text;
+                render.RenderFrameImages(frame, text);
+                results[i] = render.Data().C.StringList();
+            } catch (const Exception& e) {
+                failures[i] = e.Message();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(failures[i], QString());
+        EXPECT_EQ(results[i], alone);
+    }
 }
