@@ -1,8 +1,8 @@
 #pragma once
-// Pictures as C arrays: the image registry, the conversion of bitmaps into
-// the panel's image format (palette images through the installation's tools,
-// 16-bit images encoded here), the rasteriser of library drawings, and the
-// passes over a frame that the frame writer calls.
+// Pictures as C arrays: the image registry, the names of the arrays, and the
+// passes over a frame that the frame writer calls. The bitmaps are painted by
+// uImageRaster and encoded by uImageEncode (16-bit images) or converted by
+// the installation's tools (uImageTools, palette images).
 #include "render/gen_imagedata.h"
 
 #include <QImage>
@@ -17,9 +17,9 @@ class TFlexControl;
 class TFlexCustomScheme;
 class TFlexLabelWidget;
 class TFlexObjectList;
+class TFlexBitButton;
 class TFlexPicture;
 class TFlexText;
-class TFlexBitButton;
 class TFlexWidget;
 class TImageConverter;
 struct TPaletteOptions;
