@@ -9,3 +9,13 @@ void TImageData::save2h(const QString& ALine)
 {
     FText.H.Add(ALine);
 }
+
+void TImageData::AppendArray(const QString& AName, const TImageLines& AData)
+{
+    QStringList lines;
+    lines << Fmt(QStringLiteral("const unsigned char %s[] = "), AName) << QStringLiteral("{");
+    lines << AData.Lines;
+    lines << Fmt(QStringLiteral("};  // len=%d"), AData.ByteCount);
+    save2c(lines);
+    save2h(Fmt(QStringLiteral("extern const unsigned char %s[%d];"), AName, AData.ByteCount));
+}

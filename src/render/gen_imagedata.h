@@ -10,6 +10,13 @@ struct TImageDataText {
     TFStrings H;
 };
 
+// The data lines of one array in the panel's image format and the number of
+// bytes they hold.
+struct TImageLines {
+    QStringList Lines;
+    int ByteCount = 0;
+};
+
 // Appends arrays to an image data text.
 class TImageData {
 public:
@@ -18,6 +25,9 @@ public:
     void save2c(const QStringList& ALines);
     // One line for imagedata.h.
     void save2h(const QString& ALine);
+    // The array named AName with its data lines to imagedata.c and its
+    // declaration to imagedata.h.
+    void AppendArray(const QString& AName, const TImageLines& AData);
 
 private:
     TImageDataText& FText;

@@ -80,6 +80,15 @@ TRenderOptions optionsOf(const TDataModule& ADataModule)
     return o;
 }
 
+TRenderPictures picturesOf(const TDataModule& ADataModule)
+{
+    TRenderPictures p;
+    p.BinDir = ADataModule.BinDir();
+    p.PanelWidth = ADataModule.PadDriver()->Width();
+    p.PanelHeight = ADataModule.PadDriver()->Height();
+    return p;
+}
+
 } // namespace
 
 TRenderContext MakeRenderContext(const TDataModule& ADataModule, TFlexPanel* ADocument, IQV& AMacros)
@@ -91,5 +100,6 @@ TRenderContext MakeRenderContext(const TDataModule& ADataModule, TFlexPanel* ADo
     c.Options = optionsOf(ADataModule);
     c.OutputFolder = ADataModule.ProjectDir();
     c.Macros = &AMacros;
+    c.Pictures = picturesOf(ADataModule);
     return c;
 }

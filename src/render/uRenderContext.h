@@ -62,6 +62,17 @@ struct TRenderOptions {
     QString BackupParams = QStringLiteral("0");  // the project's "System" / "BackupParams"
 };
 
+// ---- The picture step's part of the installation and the model.
+struct TRenderPictures {
+    // The installation's program folder, with a trailing separator: the
+    // picture converters (bmp2ppm, pnmtoc) and the picture library "Images".
+    // Empty: the converters are looked for in PATH alone.
+    QString BinDir;
+    // The panel's size in pixels for the project's orientation.
+    int PanelWidth = 240;
+    int PanelHeight = 320;
+};
+
 struct TRenderContext {
     TProject* Project = nullptr;
     TFlexPanel* Document = nullptr;  // the frame document with all its frames
@@ -73,6 +84,7 @@ struct TRenderContext {
     // The macro table the generators fill and expand templates with; values
     // set by one generator stay visible to the later ones.
     IQV* Macros = nullptr;
+    TRenderPictures Pictures;
 };
 
 // The context of a render of the data module's open project (none: no
