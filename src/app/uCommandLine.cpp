@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -242,13 +243,26 @@ int runVerb(const Verb& verb, const QStringList& args)
 
 }
 
+// Messages of Qt go to standard error as usual, except the note that a
+// session without a runtime folder gets a temporary one.
+static void quietPlatformNotes(QtMsgType AType, const QMessageLogContext& AContext, const QString& AMessage)
+{
+    if (AType == QtWarningMsg && AMessage.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(AType, AContext, AMessage)));
+}
+
 int VelmarisMain(int argc, char** argv)
 {
     RegisterStoredClassNames();
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto verb = verbs().find(first);
     if (verb != verbs().end()) {
-        QCoreApplication app(argc, argv);
+        // Verbs paint pictures and measure texts (the render's images) without
+        // a display; the platform's notes on the session stay off the console.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietPlatformNotes);
+        QGuiApplication app(argc, argv);
         CreateTdm(QCoreApplication::applicationDirPath());
         QStringList args;
         for (int i = 2; i < argc; ++i)

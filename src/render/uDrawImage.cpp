@@ -366,7 +366,7 @@ const QImage& TImageRender::panelBackground(const QString& AFile)
 {
     auto it = FPanelBackgrounds.find(AFile);
     if (it == FPanelBackgrounds.end()) {
-        const QSize panel(FContext.Pictures.PanelWidth, FContext.Pictures.PanelHeight);
+        const QSize panel(FContext.Profile.Width, FContext.Profile.Height);
         const QImage own = RasteriseDrawing(drawing(AFile), {});
         it = FPanelBackgrounds.emplace(AFile, own.scaled(panel, Qt::IgnoreAspectRatio, Qt::FastTransformation)).first;
     }
@@ -393,7 +393,7 @@ QString TImageRender::FrameBackgroundImageName(TFlexCustomScheme* AFrame) const
     if (!list || list->Objects()->Items().isEmpty())
         return QString();
     return DrawingArrayName(FContext.OutputFolder, DrawingFilePath(FContext, list->Objects()->Items().first()),
-                            FContext.Pictures.PanelWidth, FContext.Pictures.PanelHeight);
+                            FContext.Profile.Width, FContext.Profile.Height);
 }
 
 void TImageRender::RenderFrameBackgroundArray(TFlexCustomScheme* AFrame)

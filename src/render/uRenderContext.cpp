@@ -84,8 +84,6 @@ TRenderPictures picturesOf(const TDataModule& ADataModule)
 {
     TRenderPictures p;
     p.BinDir = ADataModule.BinDir();
-    p.PanelWidth = ADataModule.PadDriver()->Width();
-    p.PanelHeight = ADataModule.PadDriver()->Height();
     return p;
 }
 

@@ -68,9 +68,6 @@ struct TRenderPictures {
     // picture converters (bmp2ppm, pnmtoc) and the picture library "Images".
     // Empty: the converters are looked for in PATH alone.
     QString BinDir;
-    // The panel's size in pixels for the project's orientation.
-    int PanelWidth = 240;
-    int PanelHeight = 320;
 };
 
 struct TRenderContext {

@@ -21,6 +21,7 @@ protected:
     {
         // The program finds the installation beside itself: it runs from the copy.
         ASSERT_TRUE(Platform::CopyTree(QStringLiteral(VELMARIS_PROGRAM), install.bin() + "velmaris"));
+        ASSERT_TRUE(install.linkPictureConverters()) << "bmp2ppm or pnmtoc is missing: build the tools first";
     }
 
     // Runs the program with args in folder (empty: the current one); the exit

@@ -100,3 +100,15 @@ QByteArray ReadTestFile(const QString& path)
         return QByteArray();
     return f.readAll();
 }
+
+bool TTestInstall::linkPictureConverters() const
+{
+    QDir build = QFileInfo(QStringLiteral(VELMARIS_PROGRAM)).dir();
+    build.cdUp();
+    for (const char* tool : {"bmp2ppm", "pnmtoc"}) {
+        const QString built = build.filePath(QStringLiteral("tools/bin/") + QLatin1String(tool));
+        if (!QFileInfo::exists(built) || !QFile::link(built, bin() + QLatin1String(tool)))
+            return false;
+    }
+    return true;
+}

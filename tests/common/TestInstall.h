@@ -57,6 +57,9 @@ public:
     // Copies a file or folder of the repository (relative path) to dest (absolute).
     static void copyFromSource(const QString& sourceRelative, const QString& dest);
     static QString sourceDir();
+    // Links the installation's picture converters (bmp2ppm, pnmtoc) of the
+    // build tree into bin/; false when they are not built.
+    bool linkPictureConverters() const;
 
 private:
     QTemporaryDir FDir;

@@ -214,13 +214,7 @@ private:
     // The converters of the build tree, as the installation holds them.
     void linkConverters()
     {
-        QDir build = QFileInfo(QStringLiteral(VELMARIS_PROGRAM)).dir();
-        build.cdUp();
-        for (const char* tool : {"bmp2ppm", "pnmtoc"}) {
-            const QString built = build.filePath(QStringLiteral("tools/bin/") + QLatin1String(tool));
-            ASSERT_TRUE(QFileInfo::exists(built)) << built.toStdString() << " is missing: build the tools first";
-            ASSERT_TRUE(QFile::link(built, install->bin() + QLatin1String(tool)));
-        }
+        ASSERT_TRUE(install->linkPictureConverters()) << "bmp2ppm or pnmtoc is missing: build the tools first";
     }
 
     // The probe: imagedata.c and imagedata.h with a table of the arrays,
