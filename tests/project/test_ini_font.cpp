@@ -31,6 +31,21 @@ protected:
         return TIniFont(*small, family, style, size, scaling);
     }
 
+    // A font of the small table and what one of the reader's answers is for it.
+    struct Case {
+        const char* family;
+        const char* style;
+        int size;
+        bool scaling;
+        int expected;
+    };
+    void check(std::initializer_list<Case> cases, int (TIniFont::*answer)() const) const
+    {
+        for (const Case& c : cases)
+            EXPECT_EQ((font(c.family, c.style, c.size, c.scaling).*answer)(), c.expected)
+                << c.family << " " << c.style << " " << c.size << (c.scaling ? " scaled" : "");
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TIniObject> small;
 };
@@ -61,13 +76,7 @@ TEST_F(IniFontTest, RangesReadAsTwoIntegersAndMissingPartsAsZero)
 
 TEST_F(IniFontTest, SizeMapping)
 {
-    struct Case {
-        const char* family;
-        const char* style;
-        int size;
-        bool scaling;
-        int panel;
-    } cases[] = {
+    check({
         {"Half", "Regular", 14, false, 20},   // without scaling: plus 6
         {"Half", "Regular", 13, false, 19},   // ... not made even
         {"Half", "Regular", 10, true, 20},    // the desktop range's ends give the panel range's ends
@@ -82,21 +91,12 @@ TEST_F(IniFontTest, SizeMapping)
         {"Broken", "Bold", 17, true, 17},     // minimum not below maximum
         {"Broken", "Italic", 17, true, 17},   // a zero end
         {"Nowhere", "Regular", 17, true, 17},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(font(c.family, c.style, c.size, c.scaling).GetZntFontSizeMapping(), c.panel)
-            << c.family << " " << c.style << " " << c.size << (c.scaling ? " scaled" : "");
+    }, &TIniFont::GetZntFontSizeMapping);
 }
 
 TEST_F(IniFontTest, PaddingIsAPercentageOfTheClampedSize)
 {
-    struct Case {
-        const char* family;
-        const char* style;
-        int size;
-        bool scaling;
-        int padding;
-    } cases[] = {
+    check({
         {"Pad", "Bold", 10, true, 2},    // 2.5 rounds to even
         {"Pad", "Bold", 14, true, 4},    // 3.5 too
         {"Pad", "Bold", 40, true, 5},    // clamped to 20
@@ -104,10 +104,7 @@ TEST_F(IniFontTest, PaddingIsAPercentageOfTheClampedSize)
         {"Pad", "Bold", 14, false, 0},   // no padding without scaling
         {"Half", "Regular", 12, true, 1},  // 5 % of 12
         {"Nowhere", "Regular", 12, true, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(font(c.family, c.style, c.size, c.scaling).GetWinFontPaddingSize(), c.padding)
-            << c.family << " " << c.style << " " << c.size;
+    }, &TIniFont::GetWinFontPaddingSize);
 }
 
 TEST_F(IniFontTest, DesktopSizeOfTheSymbolSize)
