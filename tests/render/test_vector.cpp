@@ -247,7 +247,7 @@ TEST_F(VectorTest, ShapeRules)
                 "hmi_SetForeground(pContext, 0x00000000);", "hmi_DrawCircle(pContext, ox+14, oy+14, 5);"})},
         {"ClearEllipseWithoutPenDrawsNothing", [this] { add<TFlexEllipse>("Ellipse", 1, 1, 8, 4)->setOutlineColor(clNone); },
          {}},
-        {"SolidEllipse",
+        {"ArcWithoutAnglesDrawnAsEllipse",
          [this] {
              auto* e = add<TFlexArc>("Arc", -5, 1, 8, 4);
              e->BrushStyleProp()->setEnumIndex(0);
