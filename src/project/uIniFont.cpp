@@ -53,9 +53,9 @@ int TIniFont::GetZntFontSizeMapping() const
         return panel.Min;
     if (Size >= desktop.Max)
         return panel.Max;
-    const double ratio = double(panel.Max - panel.Min) / double(desktop.Max - desktop.Min);
+    const double ratio = (double(panel.Max) - panel.Min) / (double(desktop.Max) - desktop.Min);
     const int size = roundHalfEven(panel.Min + ratio * (double(Size) - desktop.Min));
-    return size % 2 ? size + 1 : size;
+    return size % 2 && size < INT_MAX ? size + 1 : size;
 }
 
 int TIniFont::GetWinFontPaddingSize() const

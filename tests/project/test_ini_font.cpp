@@ -17,7 +17,9 @@ const QByteArray SmallTable = "[Fonts]\nHalf\n\n"
                               "Regular.ZNT.SymSize=21\n\n"
                               "[Pad]\nBold=10,20\nBold.ZNT=12,20\nBold.Padding%=25,25\n\n"
                               "[Broken]\nRegular=abc\nRegular.ZNT=12,40\nBold=14,14\nBold.ZNT=12,40\n"
-                              "Italic=8,32\nItalic.ZNT=0,40\nBold Italic= 8 , 32 ,99\nBold Italic.ZNT=5\n";
+                              "Italic=8,32\nItalic.ZNT=0,40\nBold Italic= 8 , 32 ,99\nBold Italic.ZNT=5\n\n"
+                              "[Huge]\nRegular=-2147483647,2147483647\nRegular.ZNT=-2147483647,2147483647\n"
+                              "Regular.Padding%=-2147483647,2147483647\nRegular.ZNT.SymSize=2147483647\n";
 
 class IniFontTest : public ::testing::Test {
 protected:
@@ -114,6 +116,21 @@ TEST_F(IniFontTest, DesktopSizeOfTheSymbolSize)
     EXPECT_EQ(font("Half", "Regular", 12, false).GetWinFontSymSize(), 6);
     EXPECT_EQ(font("Pad", "Bold", 12).GetWinFontSymSize(), 0) << "no symbol size";
     EXPECT_EQ(font("Broken", "Bold Italic", 12).GetWinFontSymSize(), 0) << "no panel range";
+}
+
+// A table with extreme numbers gives answers, not overflows.
+TEST_F(IniFontTest, ExtremeRangesStayWithinTheIntegers)
+{
+    for (int size : {-2147483647 - 1, -5, 0, 7, 1000000, 2147483647}) {
+        const TIniFont huge = font("Huge", "Regular", size);
+        const int panel = huge.GetZntFontSizeMapping();
+        EXPECT_GE(panel, -2147483647) << size;
+        EXPECT_TRUE(panel % 2 == 0 || panel == 2147483647 || panel == -2147483647) << size;
+        EXPECT_EQ(huge.GetWinFontSymSize(), 2147483647) << size;
+        (void)huge.GetWinFontPaddingSize();
+        EXPECT_EQ(font("Huge", "Regular", size, false).GetZntFontSizeMapping(),
+                  size > 2147483647 - 6 ? 2147483647 : size + 6);
+    }
 }
 
 // The installation's table: the figures the font dialog and the frame code see.
