@@ -80,6 +80,16 @@ QString styleSuffix(bool ABold, bool AItalic)
     return QString(ABold ? QStringLiteral("b") : QString()) + (AItalic ? QStringLiteral("i") : QString());
 }
 
+// The family as the list spells it (the firmware's names keep the table's
+// letter case); empty when the list lacks it.
+QString listedFamily(const QStringList& AFamilies, const QString& AFamily)
+{
+    for (const QString& family : AFamilies)
+        if (family.compare(AFamily, Qt::CaseInsensitive) == 0)
+            return family;
+    return QString();
+}
+
 } // namespace
 
 // The family of a font as the panel draws it, with the style suffix of its name.
@@ -99,13 +109,15 @@ TPanelFonts::TPanelFonts(const TRenderContext& AContext)
 TPanelFonts::~TPanelFonts() = default;
 
 // Rules: a family must be one the firmware carries (English projects: one of
-// their list, bold italic then drawn bold; others: one of the table's lists),
-// the extended family only on the models that carry it; "Cm" stands in.
+// their list, bold italic then drawn bold; others: one of the table's lists;
+// letter case aside), the extended family only on the models that carry it;
+// "Cm" stands in.
 TPanelFonts::TFamily TPanelFonts::family(const TFontProp* AFont) const
 {
-    TFamily f{AFont->HMIFontFamily().trimmed(), styleSuffix(AFont->HasStyle(fsBold), AFont->HasStyle(fsItalic))};
     const bool english = FContext.Vector.Language == English;
-    if (!(english ? FLanguageFamilies : FTableFamilies).contains(f.Name)) {
+    TFamily f{listedFamily(english ? FLanguageFamilies : FTableFamilies, AFont->HMIFontFamily().trimmed()),
+              styleSuffix(AFont->HasStyle(fsBold), AFont->HasStyle(fsItalic))};
+    if (f.Name.isEmpty()) {
         f.Name = FallbackFamily;
         if (english && f.Suffix == QLatin1String("bi"))
             f.Suffix = QStringLiteral("b");

@@ -79,6 +79,7 @@ const FontCase FontCases[] = {
     // Names the firmware could not link are not emitted: a family the table
     // does not know, or one that makes no identifier, is drawn in Cm; an
     // unscaled size beyond the family's panel sizes is kept within them.
+    {"FamilyInAnotherLetterCase", English, true, false, "crimson PRO,Regular,12", "[]", 12, "g_pFontCrimsonPro18", 3},
     {"UnknownFamily", Latin1s, true, false, "Arial,Regular,12", "[]", 12, "g_pFontCm18", 0},
     {"FamilyThatMakesNoIdentifier", French, true, false, "Cm20); x(,Regular,12", "[]", 12, "g_pFontCm18", 0},
     {"UnscaledBeyondTheFamily", English, false, false, "Cm,Regular,40", "[]", 40, "g_pFontCm40", 0},

@@ -89,15 +89,15 @@ protected:
     }
 };
 
-// Every family of every language list (and one the table does not know), in
-// each style and at every desktop size, with and without font scaling, on
-// models with and without the extended fonts: each name the frame code gets
-// is declared by the kit.
+// Every family of every language list (with one the table does not know and
+// one in another letter case), in each style and at every desktop size, with
+// and without font scaling, on models with and without the extended fonts:
+// each name the frame code gets is declared by the kit.
 TEST_F(VectorKitTest, EveryPanelFontNameExistsInTheKit)
 {
     const std::set<QString> declared = KitFontNames();
     const TIniObject table(context.Vector.FontTable);
-    QStringList families = {QStringLiteral("Cm"), QStringLiteral("Unknown Family")};
+    QStringList families = {QStringLiteral("Cm"), QStringLiteral("Unknown Family"), QStringLiteral("crimson pro")};
     for (TLanguageSupport language : {English, Russian, Latin1s, French})
         families += FontFamilies(table, language);
     families.removeDuplicates();
