@@ -8,6 +8,7 @@
 #include "project/uProject.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +88,31 @@ TRenderPictures picturesOf(const TDataModule& ADataModule)
     return p;
 }
 
+
+// ---- Vector shapes and panel fonts
+bool listsModel(const TIniObject& ASystem, const QString& ASection, const QString& AModel)
+{
+    const QStringList models = ASystem.ReadSectionEx(ASection);
+    return std::any_of(models.begin(), models.end(),
+                       [&](const QString& m) { return m.compare(AModel, Qt::CaseInsensitive) == 0; });
+}
+
+TRenderVectorOptions vectorOptionsOf(const TDataModule& ADataModule, const QString& AModel)
+{
+    const TIniObject& system = *ADataModule.SystemIni();
+    TRenderVectorOptions v;
+    v.FontTable = Platform::ResolveIgnoringCase(ADataModule.BinDir() + QStringLiteral("Fonts") + QDir::separator() +
+                                                QStringLiteral("Fonts.ini"));
+    if (const TProject* project = ADataModule.Project()) {
+        v.FontScaling = project->bCfgFontScaling;
+        v.Language = project->tCfgLanguageSupport;
+    }
+    v.EbFontModel = listsModel(system, QStringLiteral("ebFontModels"), AModel);
+    v.FillPolygon = system.ReadInteger(QStringLiteral("Render"), QStringLiteral("FillPolygon"), 0) > 0;
+    return v;
+}
+// ----
+
 } // namespace
 
 TRenderContext MakeRenderContext(const TDataModule& ADataModule, TFlexPanel* ADocument, IQV& AMacros)
@@ -96,6 +122,7 @@ TRenderContext MakeRenderContext(const TDataModule& ADataModule, TFlexPanel* ADo
     c.Document = ADocument;
     c.Profile = profileOf(ADataModule);
     c.Options = optionsOf(ADataModule);
+    c.Vector = vectorOptionsOf(ADataModule, c.Profile.Model);
     c.OutputFolder = ADataModule.ProjectDir();
     c.Macros = &AMacros;
     c.Pictures = picturesOf(ADataModule);

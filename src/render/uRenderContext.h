@@ -70,11 +70,26 @@ struct TRenderPictures {
     QString BinDir;
 };
 
+// ---- Vector shapes and panel fonts.
+// What the drawing functions and the panel font names depend on.
+struct TRenderVectorOptions {
+    // The installation's font table: bin + "Fonts" + "Fonts.ini".
+    QString FontTable;
+    bool FontScaling = true;                 // the project's font scaling option
+    TLanguageSupport Language = English;     // the project's language support
+    // The model is listed in section "ebFontModels" of the system settings
+    // (it carries the maker's extended fonts).
+    bool EbFontModel = false;
+    // System settings "Render" / "FillPolygon" above 0: closed curves are filled.
+    bool FillPolygon = false;
+};
+
 struct TRenderContext {
     TProject* Project = nullptr;
     TFlexPanel* Document = nullptr;  // the frame document with all its frames
     TRenderProfile Profile;
     TRenderOptions Options;
+    TRenderVectorOptions Vector;
     // Where the generated files are written and where the frame files of the
     // previous render are looked for: the project folder, with a trailing separator.
     QString OutputFolder;

@@ -4,6 +4,7 @@
 // becomes a panel colour and a desktop font one of the panel's compiled
 // fonts, which the widget emitters use as well.
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,8 @@ QString PanelColor(qint32 AColor);
 // "0x%.8x" of PanelRgb: the form of shapes.
 QString ShapeColor(qint32 AColor);
 
-// The panel fonts of one render: the font table and the settings that
-// choose a family.
+// The panel fonts of one render: the font table (read once for the render)
+// and the settings that choose a family.
 class TPanelFonts {
 public:
     explicit TPanelFonts(const TRenderContext& AContext);
@@ -36,7 +37,15 @@ public:
     int PaddingSize(const TFontProp* AFont) const;
 
 private:
+    struct TFamily;
+    TFamily family(const TFontProp* AFont) const;
+    TIniFont iniFont(const TFontProp* AFont, const QString& AFamily) const;
+    static int panelSize(const TIniFont& AFont);
+
     const TRenderContext& FContext;
+    std::unique_ptr<TIniObject> FTable;
+    QStringList FLanguageFamilies;  // the list of the project's language support
+    QStringList FTableFamilies;     // the lists of all languages
 };
 
 // The drawing functions of a frame or a group (its groups' functions first).
