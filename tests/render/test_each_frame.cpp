@@ -21,7 +21,8 @@ void SetProp(TFlexControl* c, const QString& name, const PropValue& value)
     prop->SetPropValue(name.section('.', 1), value);
 }
 
-void SetEvent(TFlexControl* c, const QString& name, const QString& text)
+// Sets a property of lines (events, texts) to one line.
+void SetLines(TFlexControl* c, const QString& name, const QString& text)
 {
     auto* prop = dynamic_cast<TStrListProp*>(c->Props()->ByName(name));
     ASSERT_NE(prop, nullptr) << name.toStdString();
@@ -182,7 +183,7 @@ TEST_F(EachFrameTest, FrameMainWithOneBoundPushButton)
 {
     TFlexScheme* main = frame("Main", 1);
     TFlexWidget* start = widget("TFlexTextPushButton", main, "Start", 3, QRect(10000, 20000, 80000, 40000));
-    SetProp(start, "Text", PropValue(QStringLiteral("Start")));
+    SetLines(start, "Text", "Start");
     SetProp(start, "TagName", PropValue(QStringLiteral("Motor")));
     SetProp(start, "FillColor", PropValue(0xC0C0C0));
     SetProp(start, "PressFillColor", PropValue(0x808080));
@@ -197,11 +198,11 @@ TEST_F(EachFrameTest, FrameMainWithOneBoundPushButton)
 TEST_F(EachFrameTest, FrameEventsAndTimers)
 {
     TFlexScheme* main = frame("Main", 1, ps_Standard_C);
-    SetEvent(main, "OnCreate", "x");
-    SetEvent(main, "OnShow", "   ");
-    SetEvent(main, "OnHide", "y");
-    SetEvent(main, "OnDestroy", "z");
-    SetEvent(main, "OnPaint", "p");
+    SetLines(main, "OnCreate", "x");
+    SetLines(main, "OnShow", "   ");
+    SetLines(main, "OnHide", "y");
+    SetLines(main, "OnDestroy", "z");
+    SetLines(main, "OnPaint", "p");
     widget("TFlexTimer", main, "Tick", 7, QRect(0, 0, 32000, 32000));
     const QStringList lines = frameLines(1);
     const auto after = [&lines](const QString& line) { return lines.value(int(lines.indexOf(line)) + 1); };
