@@ -223,6 +223,7 @@ private:
         const QDir crossTools = QFileInfo(crossGcc).dir();
         for (const QString& tool : crossTools.entryList({"arm-none-eabi-*"}, QDir::Files))
             links.emplace_back(crossTools.filePath(tool), "gcc/bin/" + tool);
+        ASSERT_TRUE(install->linkPictureConverters()) << "bmp2ppm or pnmtoc is missing: build the tools first";
         for (const auto& [target, relative] : links) {
             ASSERT_TRUE(QFileInfo::exists(target))
                 << target.toStdString() << " is missing: build velmaris_kit_host, velmaris_kit_panel and zapwrap first";

@@ -31,6 +31,10 @@ const TProjectCase ProjectCases[] = {
     {"examples/Demo",
      "title=Zentaro-Tolvek model=1070 orientation=0 size=800x480 dhcp=1 ip=192.168.1.100 mask=255.255.255.0 "
      "gateway=192.168.1.1 ntp=pool.ntp.org,15000,1000 userflash=0"},
+    // The example of every shape, widget, picture depth and font.
+    {"examples/Bottling",
+     "title=Zentaro-Brunnhof model=1070 orientation=0 size=800x480 dhcp=1 ip=192.168.1.100 mask=255.255.255.0 "
+     "gateway=192.168.1.1 ntp=pool.ntp.org,15000,100 userflash=0"},
 };
 
 // Includes the rendered main.c and prints the configuration it hands to the kit.
