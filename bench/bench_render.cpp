@@ -11,6 +11,7 @@
 #include "render/uRender.h"
 #include "render/uRenderContext.h"
 
+#include "BenchFiles.h"
 #include "BenchProject.h"
 #include "BenchTiming.h"
 
@@ -26,41 +27,6 @@
 namespace {
 
 constexpr int kRuns = 5;
-
-struct TGeneratedFile {
-    QString name;
-    QByteArray bytes;
-};
-
-// Every file of the project folder except the project's own.
-std::vector<TGeneratedFile> generatedFiles(const QString& dir)
-{
-    std::vector<TGeneratedFile> files;
-    const QStringList own = {QStringLiteral("Bench.hxp"), QStringLiteral("Bench.hwd")};
-    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files)) {
-        if (own.contains(info.fileName()))
-            continue;
-        QFile f(info.filePath());
-        f.open(QIODevice::ReadOnly);
-        files.push_back({info.fileName(), f.readAll()});
-    }
-    return files;
-}
-
-void writePlain(const QString& dir, const std::vector<TGeneratedFile>& files)
-{
-    for (const TGeneratedFile& file : files) {
-        QFile f(dir + QLatin1Char('/') + file.name);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(file.bytes);
-    }
-}
-
-void removeGenerated(const QString& dir, const std::vector<TGeneratedFile>& files)
-{
-    for (const TGeneratedFile& file : files)
-        QFile::remove(dir + QLatin1Char('/') + file.name);
-}
 
 }
 
@@ -87,19 +53,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render failed: %s\n", e.what());
         return 1;
     }
-    const std::vector<TGeneratedFile> files = generatedFiles(projectDir);
+    const std::vector<TGeneratedFile> files = GeneratedFiles(projectDir, QStringLiteral("Bench."));
     qint64 total = 0;
     for (const TGeneratedFile& file : files)
         total += file.bytes.size();
 
     const double fresh = MedianMs(kRuns, [&] {
-        removeGenerated(projectDir, files);
+        RemoveGenerated(projectDir, files);
         RenderProject(context);
     });
     const double unchanged = MedianMs(kRuns, [&] { RenderProject(context); });
     const QString plainDir = tmp.path() + "/Plain";
     QDir().mkpath(plainDir);
-    const double plain = MedianMs(kRuns, [&] { writePlain(plainDir, files); });
+    const double plain = MedianMs(kRuns, [&] { WritePlain(plainDir, files); });
 
     std::printf("render of %d devices, %d tags: %zu files, %lld bytes\n", BenchProject::kDevices,
                 BenchProject::kDevices * BenchProject::kTagsPerDevice, files.size(), static_cast<long long>(total));

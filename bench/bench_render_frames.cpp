@@ -12,6 +12,7 @@
 #include "render/uRender.h"
 #include "render/uRenderContext.h"
 
+#include "BenchFiles.h"
 #include "BenchProject.h"
 #include "BenchTiming.h"
 
@@ -62,38 +63,6 @@ void makeDocument(TFlexPanel& ADocument)
     }
 }
 
-struct TGeneratedFile {
-    QString name;
-    QByteArray bytes;
-};
-
-std::vector<TGeneratedFile> generatedFiles(const QString& ADir)
-{
-    std::vector<TGeneratedFile> files;
-    for (const QFileInfo& info : QDir(ADir).entryInfoList(QDir::Files)) {
-        if (info.fileName().startsWith(QStringLiteral("Bench.")))
-            continue;
-        QFile f(info.filePath());
-        f.open(QIODevice::ReadOnly);
-        files.push_back({info.fileName(), f.readAll()});
-    }
-    return files;
-}
-
-void writePlain(const QString& ADir, const std::vector<TGeneratedFile>& AFiles)
-{
-    for (const TGeneratedFile& file : AFiles) {
-        QFile f(ADir + QLatin1Char('/') + file.name);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(file.bytes);
-    }
-}
-
-void removeGenerated(const QString& ADir, const std::vector<TGeneratedFile>& AFiles)
-{
-    for (const TGeneratedFile& file : AFiles)
-        QFile::remove(ADir + QLatin1Char('/') + file.name);
-}
 
 // Modification times of the folder's files, to tell which a render wrote.
 std::map<QString, QDateTime> stamps(const QString& ADir)
@@ -137,13 +106,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render failed: %s\n", e.what());
         return 1;
     }
-    const std::vector<TGeneratedFile> files = generatedFiles(projectDir);
+    const std::vector<TGeneratedFile> files = GeneratedFiles(projectDir, QStringLiteral("Bench."));
     qint64 total = 0;
     for (const TGeneratedFile& file : files)
         total += file.bytes.size();
 
     const double fresh = MedianMs(kRuns, [&] {
-        removeGenerated(projectDir, files);
+        RemoveGenerated(projectDir, files);
         RenderProject(context);
     });
     const auto before = stamps(projectDir);
@@ -151,7 +120,7 @@ int main(int argc, char** argv)
     const int rewritten = changedFiles(before, stamps(projectDir));
     const QString plainDir = tmp.path() + "/Plain";
     QDir().mkpath(plainDir);
-    const double plain = MedianMs(kRuns, [&] { writePlain(plainDir, files); });
+    const double plain = MedianMs(kRuns, [&] { WritePlain(plainDir, files); });
 
     std::printf("render of %d frames with %d controls each: %zu files, %lld bytes\n", kFrames, kControlsPerFrame,
                 files.size(), static_cast<long long>(total));
