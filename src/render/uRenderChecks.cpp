@@ -1,8 +1,11 @@
 #include "render/uRenderChecks.h"
 
+#include "document/uFlexGroup.h"
 #include "document/uFlexPanel.h"
+#include "document/uFlexPicture.h"
 #include "document/uFlexScheme.h"
-#include "document/uFlexTimer.h"
+#include "document/uFlexText.h"
+#include "document/uFlexWidget.h"
 #include "project/uConnection.h"
 #include "project/uDevice.h"
 #include "project/uErrors.h"
@@ -47,6 +50,38 @@ void checkFrameNamesDiffer(const TFlexCustomScheme* AFrame, QHash<QString, const
     AByName.insert(key, AFrame);
 }
 
+// Controls whose unique names reach the C: widgets and object lists (their
+// structures, handlers and image lists), groups (their drawing functions),
+// pictures and texts (their picture arrays).
+bool namesCIdentifiers(const TFlexControl* AControl)
+{
+    return dynamic_cast<const TFlexWidget*>(AControl) || dynamic_cast<const TFlexGroup*>(AControl)
+        || dynamic_cast<const TFlexPicture*>(AControl) || dynamic_cast<const TFlexText*>(AControl);
+}
+
+void checkControl(const TFlexControl* AControl, const TFlexCustomScheme* AFrame)
+{
+    const QString item = QStringLiteral("The control \"%1\" of the frame \"%2\"").arg(AControl->Name(), AFrame->Name());
+    if (namesCIdentifiers(AControl))
+        checkIdentifier(item, AControl->UniqName(), QStringLiteral("with its number it names C identifiers"));
+    const auto* widget = dynamic_cast<const TFlexWidget*>(AControl);
+    const QString tag = widget && widget->TagNameProp() ? widget->TagNameProp()->Value().trimmed() : QString();
+    if (const QString fault = CIdentifierFault(tag); !tag.isEmpty() && !fault.isEmpty())
+        refuse(item, QStringLiteral("the tag \"%1\" it is bound to %2").arg(tag, fault),
+               QStringLiteral("the tag names a C variable"));
+}
+
+// Every control of a container, groups walked through.
+void checkControls(const TFlexControl* AContainer, const TFlexCustomScheme* AFrame)
+{
+    for (int i = 0; i < AContainer->Count(); ++i) {
+        const TFlexControl* control = AContainer->Control(i);
+        checkControl(control, AFrame);
+        if (dynamic_cast<const TFlexGroup*>(control))
+            checkControls(control, AFrame);
+    }
+}
+
 void checkFrames(const TFlexPanel& ADocument)
 {
     QHash<QString, const TFlexCustomScheme*> byName;
@@ -54,10 +89,7 @@ void checkFrames(const TFlexPanel& ADocument)
         checkIdentifier(QStringLiteral("The frame \"%1\"").arg(frame->Name()), frame->Name(),
                         QStringLiteral("it names the frame's C functions and file"));
         checkFrameNamesDiffer(frame, byName);
-        for (int i = 0; i < frame->Count(); ++i)
-            if (const auto* timer = dynamic_cast<const TFlexTimer*>(frame->Control(i)))
-                checkIdentifier(QStringLiteral("The timer \"%1\" of the frame \"%2\"").arg(timer->Name(), frame->Name()),
-                                timer->UniqName(), QStringLiteral("with its number it names a C variable"));
+        checkControls(frame, frame);
     }
 }
 

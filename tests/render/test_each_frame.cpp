@@ -6,6 +6,7 @@
 #include "document/uFlexPropKinds.h"
 #include "document/uFlexTimer.h"
 #include "document/uFlexWidget.h"
+#include "project/uErrors.h"
 #include "render/gen_EachFrame.h"
 #include "render/uDrawImage.h"
 #include "render/uRenderCommon.h"
@@ -258,6 +259,40 @@ TEST_F(EachFrameTest, TheUserHeaderIsCreatedOnceAndKept)
     WriteTestFile(header, "void mine(void);\r\n");
     frameLines(1);
     EXPECT_EQ(ReadTestFile(header), QByteArray("void mine(void);\r\n"));
+}
+
+// Names read from a file reach the C as identifiers: the render refuses a
+// document whose control or bound tag could not compile, naming both, before
+// it writes any file.
+TEST_F(EachFrameTest, ControlAndTagNamesThatCannotBeCNamesAreRefused)
+{
+    const struct {
+        const char* cls;
+        const char* name;
+        const char* tag;
+        const char* message;
+    } cases[] = {
+        {"TFlexTextPushButton", "Start now", "", "The control \"Start now\" of the frame \"Main\" cannot be rendered: its name holds a blank"},
+        {"TFlexGroup", "Gr\xC3\xBCn", "", "The control \"Gr\xC3\xBCn\" of the frame \"Main\" cannot be rendered: its name holds a character outside ASCII"},
+        {"TFlexLabelWidget", "Level", "Motor;x", "The control \"Level\" of the frame \"Main\" cannot be rendered: the tag \"Motor;x\" it is bound to holds the character \";\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.EmptyDocument();
+        document.setActiveLayer(TFlexControl::Create<TFlexLayer>(&document, document.Layers()));
+        TFlexScheme* main = frame("Main", 1);
+        TFlexControl* control = document.CreateControl(QString::fromLatin1(c.cls), 0, 0, 20000, 10000, main, nullptr, false);
+        control->setName(QString::fromUtf8(c.name));
+        if (*c.tag)
+            SetProp(control, "TagName", PropValue(QString::fromLatin1(c.tag)));
+        try {
+            render();
+            ADD_FAILURE() << "rendered";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.message))) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(projectPath("_Main.c")));
+    }
 }
 
 } // namespace
