@@ -15,7 +15,7 @@ TEST_F(RenderTest, VectorSettingsComeFromTheProjectAndTheSystemSettings)
     EXPECT_EQ(plain.Vector.Language, English);
     EXPECT_TRUE(plain.Vector.FontScaling) << "a project without a Language element keeps font scaling";
     EXPECT_FALSE(plain.Vector.EbFontModel);
-    EXPECT_FALSE(plain.Vector.FillPolygon);
+    EXPECT_TRUE(plain.Vector.FillPolygon) << "the installation fills closed curves";
     EXPECT_EQ(QDir::cleanPath(plain.Vector.FontTable), QDir::cleanPath(install->bin() + "Fonts/Fonts.ini"));
     EXPECT_TRUE(QFileInfo::exists(plain.Vector.FontTable)) << "the installation's table";
 
@@ -23,7 +23,7 @@ TEST_F(RenderTest, VectorSettingsComeFromTheProjectAndTheSystemSettings)
     // listed (letter case aside) among the models with the extended fonts.
     openProject("  <Configuration>\r\n    <Language Support=\"French\" />\r\n  </Configuration>\r\n");
     systemIni().WriteSectionLines("ebFontModels", {"ZNT-7000", "panel-x"});
-    systemIni().WriteString("Render", "FillPolygon", "1");
+    systemIni().WriteString("Render", "FillPolygon", "2");
     TRenderContext set = context();
     EXPECT_EQ(set.Vector.Language, French);
     EXPECT_FALSE(set.Vector.FontScaling);
