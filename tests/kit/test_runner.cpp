@@ -128,7 +128,8 @@ TEST_F(RunnerTest, DrawsTheStartFrameAndTakesTouches)
     EXPECT_EQ(start.pixel(12, 22), kSilver) << "button face";
     EXPECT_EQ(start.pixel(10, 20), kBlack) << "button outline";
     EXPECT_EQ(start.pixel(300, 2), kRed) << "picture";
-    EXPECT_EQ(start.pixel(400, 300), kBlack) << "beyond the frame";
+    // The frame has the model's size (its canvas is the model's display).
+    EXPECT_EQ(start.pixel(799, 479), kWhite) << "the frame's far corner";
 
     EXPECT_EQ(TagValue(path("pressed.txt"), "Motor"), "1");
     EXPECT_EQ(TagValue(path("released.txt"), "Motor"), "0");
@@ -206,6 +207,12 @@ TEST_F(RunnerTest, SizeArgumentOverridesTheModelsDisplay)
     const QImage small = png(QStringLiteral("small.png"));
     EXPECT_EQ(small.size(), QSize(320, 240));
     EXPECT_EQ(small.pixel(12, 22), kSilver);
+
+    // A display larger than the model's leaves the rest of it undrawn.
+    ASSERT_EQ(run("run 1\npng large.png\n", {"--size", "900x500"}).ExitCode, 0);
+    const QImage large = png(QStringLiteral("large.png"));
+    EXPECT_EQ(large.pixel(799, 479), kWhite) << "the frame";
+    EXPECT_EQ(large.pixel(850, 490), kBlack) << "beyond the frame";
 }
 
 TEST_F(RunnerTest, CommentsBlankLinesAndCrLfAreSkipped)

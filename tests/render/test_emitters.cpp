@@ -1,5 +1,5 @@
 // The widget emitters and their dispatcher: the kit project's frames give
-// the lines of the hand-written frame files, each kind's variants as golden
+// the lines of its expected frame files, each kind's variants as golden
 // lines, the positions of circular buttons and of grouped widgets, radio
 // groups per parent, texts that C strings must escape, and the widgets'
 // declarations in _frame0.h.
@@ -9,9 +9,14 @@
 
 namespace {
 
-QStringList SourceLines(const QString& relative)
+// The lines of one of the kit project's expected generated files (UTF-8
+// with a byte-order mark, CR LF line ends).
+QStringList ExpectedLines(const QString& name)
 {
-    QStringList lines = QString::fromUtf8(ReadTestFile(QStringLiteral(VELMARIS_SOURCE_DIR "/") + relative)).split('\n');
+    QString text = QString::fromUtf8(ReadTestFile(QStringLiteral(VELMARIS_SOURCE_DIR "/tests/kit/expected/") + name));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -28,14 +33,14 @@ QStringList Between(const QStringList& lines, const QString& from, const QString
     return lines.mid(first + 1, last - first - 1);
 }
 
-// A hand-written frame file cut into what the four dispatcher passes write.
+// A frame file cut into what the four dispatcher passes write.
 struct TFramePasses {
     QStringList declareWidget, addWidget, removeWidget, declareFunction;
 };
 
 TFramePasses CutFrameFile(const QString& file, const QString& frame, int number, const QString& firstBinding)
 {
-    const QStringList lines = SourceLines(QStringLiteral("tests/kit/project/handwritten/") + file);
+    const QStringList lines = ExpectedLines(file);
     TFramePasses passes;
     // The widgets follow the user header's include and an empty line, and
     // two empty lines come before the canvas.
@@ -58,10 +63,10 @@ TFramePasses CutFrameFile(const QString& file, const QString& frame, int number,
 
 // ---- the kit project's frames ------------------------------------------------------------------
 
-TEST_F(EmitterTest, TheKitProjectsFramesGiveTheHandWrittenFrameFiles)
+TEST_F(EmitterTest, TheKitProjectsFramesGiveItsFrameFiles)
 {
     buildKitFrames();
-    // The hand-written files use the kit's 20-pixel font.
+    // The frame files use the kit's 20-pixel font.
     ASSERT_EQ(fontOf(static_cast<TFlexWidget*>(main->FindByName("Start"))), QStringLiteral("g_pFontCm20"));
 
     struct Case {
@@ -77,15 +82,17 @@ TEST_F(EmitterTest, TheKitProjectsFramesGiveTheHandWrittenFrameFiles)
         // Fan15's object list holds a transparent picture: the picture pass,
         // which marks such lists, does not run here.
         expected.declareWidget.replaceInStrings(QStringLiteral("PB_STYLE_IMG | PB_STYLE_TP"), QStringLiteral("PB_STYLE_IMG"));
-        expected.declareWidget.replaceInStrings(QStringLiteral("Pump6_ObjectList9,"), QStringLiteral("Pump6_ObjectList90,"));
         EXPECT_EQ(lines(c.frame, rmDeclareWidget, c.number), expected.declareWidget);
         EXPECT_EQ(lines(c.frame, rmAddWidget, c.number), expected.addWidget);
         EXPECT_EQ(lines(c.frame, rmRemoveWidget, c.number), expected.removeWidget);
         EXPECT_EQ(lines(c.frame, rmDeclareFunction, c.number), expected.declareFunction);
     }
-    const QStringList header = SourceLines(QStringLiteral("tests/kit/project/handwritten/frame_widgets.h"));
+    // _frame0.h declares the widgets after the shared functions, before the paint functions.
+    const QStringList header = ExpectedLines(QStringLiteral("_frame0.h"));
     EXPECT_EQ(lines(main, rmDeclareHeader, 1) + lines(setup, rmDeclareHeader, 2),
-              Between(header, QStringLiteral("#define FRAME_WIDGETS_H"), QStringLiteral("#endif")).mid(1));
+              Between(header, QStringLiteral("extern void hmi_IOScan_Process(void);"),
+                      QStringLiteral("extern void hmi_OnMain1Paint(tWidget *pWidget, tContext *pContext);"))
+                  .mid(1));
 }
 
 // ---- the worked example of the frame file: one push button ----------------------------------------

@@ -2,8 +2,8 @@
 // The widget emitters over a frame document built in the test: frames of
 // either program style, widgets with the identifiers and properties a case
 // needs, and the lines of a dispatcher pass (or of one widget's emitter).
-// The kit project's frames Main and Setup are built as the hand-written frame
-// files of tests/kit/project/handwritten show them.
+// The kit project's frames Main and Setup are built as its frame document
+// (tests/kit/project/Kit.hwd) holds them; tests/kit/expected has their files.
 #include "RenderFixture.h"
 
 #include "document/uFlexBitButton.h"
@@ -149,8 +149,6 @@ protected:
 
         auto* pump = add<TFlexCheckBoxWidget>(main, "Pump", 6, 120, 110, 24, 24);
         setTag(pump, "Pump");
-        // (The hand-written file's ObjectList9 cannot stand beside R9: an
-        // identifier names one control.)
         pump->RefObjectProp()->setTarget(addList(main, 90, {"[Pictures]\\pump_off.hwd", "[Pictures]\\pump_on.hwd"}));
 
         const char* modes[] = {"Off", "Auto", "Hand"};
