@@ -16,8 +16,6 @@ file(COPY ${DATA}/ DESTINATION ${install})
 file(CREATE_LINK ${PROGRAM} ${install}/velmaris COPY_ON_ERROR)
 file(CREATE_LINK ${BMP2PPM} ${install}/bmp2ppm COPY_ON_ERROR)
 file(CREATE_LINK ${PNMTOC} ${install}/pnmtoc COPY_ON_ERROR)
-# Closed curves are filled, so the frames use the panel's polygon fill too.
-file(APPEND ${install}/velmaris.ini "\r\n[Render]\r\nFillPolygon=1\r\n")
 
 # The project's files and its pictures folder; the stand-ins stay behind.
 file(COPY ${SOURCE}/ DESTINATION ${render} PATTERN handwritten EXCLUDE)
