@@ -22,7 +22,8 @@
 #include <QLockFile>
 #include <QSaveFile>
 
-class BottlingRunTest : public PanelBuildTest {
+// The example rendered in the test installation with its ladder C beside.
+class BottlingRenderTest : public PanelBuildTest {
 protected:
     void SetUp() override
     {
@@ -33,6 +34,17 @@ protected:
         GlobalQV().Clear();
         ASSERT_NO_FATAL_FAILURE(renderCopy(QStringLiteral("examples/Bottling"), QStringLiteral("Bottling")));
         GenerateLadderSources(MakeLadderContext(Tdm()));
+    }
+};
+
+// The rendered example built for the host.
+class BottlingRunTest : public BottlingRenderTest {
+protected:
+    void SetUp() override
+    {
+        BottlingRenderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const QString failure = BuildShared(projectDir());
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
