@@ -103,15 +103,18 @@ struct TFrameCase {
     const char* frame;
     // The share of differing pixels outside the masks that the frame may have.
     double share;
+    // Widgets that are only marks in the designer and draw nothing on the
+    // panel: the designer's picture leaves them out, so that what lies under
+    // them is compared.
+    std::vector<TKnownDifference> leftOut;
+    // Regions that look different on the panel: not compared.
     std::vector<TKnownDifference> masked;
-    // What differs outside the masks, and why.
+    // What differs outside the masks, and why. Every frame differs in its
+    // texts ("fonts"): the panel's bitmap fonts against the desktop's
+    // anti-aliased ones give letters a pixel wider or higher and another
+    // weight, so that a word lies beside itself.
     const char* remaining;
 };
-
-// Outside the masks every frame differs in its texts ("fonts" below): the
-// panel's bitmap fonts against the desktop's anti-aliased ones give letters a
-// pixel wider or higher and another weight, so a word lies beside itself.
-
 
 void PrintTo(const TFrameCase& frameCase, std::ostream* os) { *os << frameCase.frame; }
 
@@ -129,17 +132,34 @@ QRect FrameRect(const TFlexControl* control)
     return pixels.adjusted(-2, -2, 2, 2);
 }
 
-void CollectRects(const TFlexControl* parent, const QString& name, std::vector<QRect>& rects)
+// The controls of that name below parent, groups included.
+void FindControls(TFlexControl* parent, const QString& name, std::vector<TFlexControl*>& found)
 {
     for (int i = 0; i < parent->Count(); ++i) {
-        const TFlexControl* child = parent->Control(i);
+        TFlexControl* child = parent->Control(i);
         if (child->Name() == name)
-            rects.push_back(FrameRect(child));
-        CollectRects(child, name, rects);
+            found.push_back(child);
+        FindControls(child, name, found);
     }
 }
 
-// The differences that hold on every frame.
+// The controls of the differences in the frame; a name that names none fails the test.
+std::vector<TFlexControl*> KnownControls(TFlexControl* frame, const std::vector<TKnownDifference>& differences)
+{
+    std::vector<TFlexControl*> found;
+    for (const TKnownDifference& known : differences)
+        for (const QString& name : known.controls) {
+            const size_t before = found.size();
+            FindControls(frame, name, found);
+            EXPECT_GT(found.size(), before) << "the frame has no control " << name.toStdString();
+        }
+    return found;
+}
+
+const char* const HotSpots = "a hot spot is an invisible touch area on the panel; the designer hatches it";
+const char* const ObjectLists = "object lists are icons in the designer and nothing on the panel";
+
+// The navigation bar of every frame.
 const TKnownDifference NavigationButtons = {
     {"GoOverview", "GoFiller", "GoSettings"},
     "the designer shows a push button's press colour as a band along its bottom edge and centres the caption "
@@ -148,10 +168,12 @@ const TKnownDifference NavigationButtons = {
 const TFrameCase FrameCases[] = {
     {"Overview",
      0.02,
+     {{{"TankSpot"}, HotSpots}, {{"Plate", "Lamps", "StartFaces"}, ObjectLists}},
      {NavigationButtons,
       {{"Stop"}, "the press-colour band of the circular push button"},
-      {{"TankSpot"}, "a hot spot is an invisible touch area on the panel; the designer hatches it"},
-      {{"Plate", "Lamps", "StartFaces"}, "object lists are icons in the designer and nothing on the panel"},
+      {{"TankDome"},
+       "the panel draws an arc as the whole ellipse in the arc's rectangle; the designer draws the upper half of "
+       "the ellipse of its axes"},
       {{"OutletPipe", "ProductPipe"},
        "the panel draws lines one pixel wide (the designer with the pen's width) and a Bezier curve as the "
        "polyline through its control points"},
@@ -162,11 +184,11 @@ const TFrameCase FrameCases[] = {
       {{"Auto"}, "the check box shows AutoMode (1: the second picture, the lamp on), the designer its first picture"},
       {{"SpeedSlider"}, "the designer marks the slider's position with a thumb"}},
      "the texts (fonts); the rounded corners of the value panel, which the panel draws square (Roundness is not "
-     "rendered); the bottom row of the bottle pictures"},
+     "rendered); the conveyor's belt line under the bottles, a pixel lower on the panel"},
     {"Filler",
      0.02,
+     {{{"Background"}, ObjectLists}},
      {NavigationButtons,
-      {{"Background"}, "object lists are icons in the designer and nothing on the panel"},
       {{"Temperature", "Setpoint", "BatchSize"},
        "a label bound to a tag shows the tag's value on the panel (0.0 with one decimal digit, 500, 24), its Text "
        "in the designer"},
@@ -179,10 +201,9 @@ const TFrameCase FrameCases[] = {
      "and the panel one pixel wide; the rounded corners of the panels"},
     {"Settings",
      0.02,
+     {{{"LogoSpot"}, HotSpots}, {{"Tick"}, "a timer is an icon in the designer and nothing on the panel"}},
      {NavigationButtons,
       {{"ResetCount", "LampTest"}, "the press-colour band of the push buttons"},
-      {{"LogoSpot"}, "a hot spot is an invisible touch area on the panel; the designer hatches it"},
-      {{"Tick"}, "a timer is an icon in the designer and nothing on the panel"},
       {{"Trend"}, "the panel runs the paint box's handler (the trend chart), the designer shows an icon"},
       {{"Recipe"},
        "the panel outlines a radio button's circle and marks the selected one with the text colour; the designer "
@@ -229,16 +250,14 @@ TEST_P(BottlingPictureTest, TheRunnerDrawsWhatTheDesignerShows)
     document.LoadFromFile(FrameDocumentPath(project()));
     auto* frame = dynamic_cast<TFlexScheme*>(document.FindScheme(frameName));
     ASSERT_NE(frame, nullptr);
+    for (TFlexControl* control : KnownControls(frame, GetParam().leftOut))
+        control->setVisible(false);
     const QImage designer = DesignerPicture(document, frame);
     ASSERT_EQ(runner.size(), designer.size());
 
     std::vector<QRect> masks;
-    for (const TKnownDifference& known : GetParam().masked)
-        for (const QString& name : known.controls) {
-            const size_t before = masks.size();
-            CollectRects(frame, name, masks);
-            EXPECT_GT(masks.size(), before) << "no control " << name.toStdString() << " to mask";
-        }
+    for (const TFlexControl* control : KnownControls(frame, GetParam().masked))
+        masks.push_back(FrameRect(control));
     const TDifference difference = Differ(runner, designer, masks, {DesignerDistance, DesignerReach, GetParam().share});
     EXPECT_LE(difference.share, GetParam().share)
         << difference.share * 100 << "% of the pixels differ (expected: " << GetParam().remaining
