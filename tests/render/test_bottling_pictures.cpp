@@ -63,26 +63,28 @@ bool Matches(const QImage& from, const QImage& to, int x, int y, const TToleranc
 
 struct TDifference {
     double share = 1;  // of the pixels outside the masks
-    QImage picture;    // the designer's picture pale, masks blue, differing pixels red
+    QImage picture;    // the expected picture pale, masks blue, differing pixels red
 };
 
-TDifference Differ(const QImage& runner, const QImage& designer, const std::vector<QRect>& masks,
+// The pixels of actual and expected that miss each other outside the masks
+// (pictures of different sizes differ everywhere).
+TDifference Differ(const QImage& actual, const QImage& expected, const std::vector<QRect>& masks,
                    const TTolerance& tolerance)
 {
     TDifference result;
-    if (runner.size() != designer.size())
+    if (actual.size() != expected.size())
         return result;
-    result.picture = QImage(designer.size(), QImage::Format_RGB32);
+    result.picture = QImage(expected.size(), QImage::Format_RGB32);
     qint64 compared = 0, differing = 0;
-    for (int y = 0; y < designer.height(); ++y)
-        for (int x = 0; x < designer.width(); ++x) {
-            const int pale = 160 + qGray(designer.pixel(x, y)) * 95 / 255;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const int pale = 160 + qGray(expected.pixel(x, y)) * 95 / 255;
             QRgb shown = qRgb(pale, pale, pale);
             if (std::any_of(masks.begin(), masks.end(), [&](const QRect& m) { return m.contains(x, y); }))
                 shown = qRgb(pale * 3 / 4, pale * 3 / 4, 255);
             else {
                 ++compared;
-                if (!Matches(runner, designer, x, y, tolerance) || !Matches(designer, runner, x, y, tolerance)) {
+                if (!Matches(actual, expected, x, y, tolerance) || !Matches(expected, actual, x, y, tolerance)) {
                     ++differing;
                     shown = qRgb(255, 0, 0);
                 }
