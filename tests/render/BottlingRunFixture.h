@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 
-    // Runs script (the runner's script language) in a fresh work folder.
+    // Runs script (the runner's script language) in the test's work folder.
     TProgramRun runScript(const QByteArray& script)
     {
         WriteTestFile(workFile(QStringLiteral("script.txt")), script);
