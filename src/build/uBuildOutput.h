@@ -1,0 +1,30 @@
+#pragma once
+// Judging make's output: whether the build succeeded, and the diagnostics of
+// the compiler, the linker and make as rows of the results list.
+#include <QString>
+#include <vector>
+
+// One row of the results list.
+struct TBuildResult {
+    QString Line;     // the line number as text, or empty
+    QString Type;     // "error", "warning", "undefined reference", ...
+    QString File;
+    QString Message;
+    // The line to open the file at: the caption as a number above 0, else 0
+    // (the row opens nothing).
+    int lineNumber() const;
+};
+
+// The results of one build.
+struct TBuildResults {
+    bool Success = false;
+    int Warnings = 0;
+    int Errors = 0;
+    std::vector<TBuildResult> Rows;
+    void clear() { *this = TBuildResults(); }
+};
+
+// Judges the whole output text of make: clears the results, then examines
+// every trimmed line (all of them only when AShowWarnings, the system
+// setting "CompileShowWarning").
+void JudgeBuildOutput(const QString& AOutput, TBuildResults& AResults, bool AShowWarnings = true);
