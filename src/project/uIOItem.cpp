@@ -21,9 +21,6 @@ namespace {
 
 bool IsAnalog(TIOType t) { return t == ioAI || t == ioAO || t == ioAIO; }
 
-// A value read from a file that indexes a fixed table: out of range gives 0.
-qint32 IndexOrZero(qint32 value, qint32 count) { return value >= 0 && value < count ? value : 0; }
-
 // Attributes of the tag element, each followed by one blank. Assembled in a
 // stack buffer: a project holds thousands of tags.
 class TAttrLine {
@@ -202,11 +199,14 @@ void TIOItem::LoadData(const TXMLNode& ANode)
     IOName = ANode.attr(QStringLiteral("Name"));
     ShortName = ANode.attr(QStringLiteral("RawName"));
     IOType = IOTypeFromName(ANode.attr(QStringLiteral("Type")));
-    SourceType = IndexOrZero(AttrInt(ANode, QStringLiteral("DST")), int(SourceTypeNames.size()));
+    // The source type and gain codes are kept as stored, even outside their
+    // tables, so that a save writes back what was read; the render refuses
+    // a code it would have to use.
+    SourceType = AttrInt(ANode, QStringLiteral("DST"));
     IOComment = ANode.attr(QStringLiteral("Comment"));
     DefaultValue = AttrInt(ANode, QStringLiteral("Default"));
     RangeType = ANode.attr(QStringLiteral("Range"));
-    GainCode = IndexOrZero(AttrInt(ANode, QStringLiteral("Gain")), int(std::size(GainMultipliers)));
+    GainCode = AttrInt(ANode, QStringLiteral("Gain"));
     ConstDefine = AttrInt(ANode, QStringLiteral("Const"));
     if (ConstDefine == 1) {
         Address = 0;

@@ -7,6 +7,7 @@
 #include "document/uFlexText.h"
 #include "document/uFlexWidget.h"
 #include "project/uConnection.h"
+#include "project/uConsts.h"
 #include "project/uDevice.h"
 #include "project/uErrors.h"
 #include "project/uIOItem.h"
@@ -109,6 +110,29 @@ void checkConnections(const TProject& AProject)
     }
 }
 
+bool isAnalogChannel(const TIOItem& tag) { return tag.IOType == ioAO || tag.IOType == ioAI; }
+
+// A code that indexes a fixed table of ACount entries. The project reader
+// keeps codes as stored, so that saving changes nothing; one outside its
+// table is refused here.
+void checkCode(const TIOItem& ATag, const QString& ACode, qint32 AValue, int ACount, const QString& AWhy)
+{
+    if (AValue < 0 || AValue >= ACount)
+        refuse(QStringLiteral("The tag \"%1\"").arg(ATag.IOName),
+               QStringLiteral("its %1 %2 is out of range (0 to %3)").arg(ACode).arg(AValue).arg(ACount - 1), AWhy);
+}
+
+// The gain codes of a device's analogue channels, which its polling code turns
+// into multipliers.
+void checkGainCodes(const THMIDeviceItem& ADevice)
+{
+    const TIOCollection& tags = *ADevice.IOItems();
+    for (int i = 0; i < tags.Count(); ++i)
+        if (isAnalogChannel(*tags.IO(i)))
+            checkCode(*tags.IO(i), QStringLiteral("gain code"), tags.IO(i)->GainCode, int(std::size(GainMultipliers)),
+                      QStringLiteral("the polling code multiplies the channel's value by 10 to its power"));
+}
+
 bool isProjectConnection(const TProject& AProject, const THMIConnectionItem* AConnection)
 {
     const THMIConnectionCollection& connections = *AProject.ConnectionItems();
@@ -141,10 +165,9 @@ void checkDevices(const TProject& AProject)
                                            "\"%3\". Rename one of them.")
                                 .arg(other->DeviceName(), device->DeviceName(), cName));
         byCName.insert(cName, device);
+        checkGainCodes(*device);
     }
 }
-
-bool isAnalogChannel(const TIOItem& tag) { return tag.IOType == ioAO || tag.IOType == ioAI; }
 
 void checkTags(TProject& AProject)
 {
@@ -158,6 +181,8 @@ void checkTags(TProject& AProject)
         if (const QString fault = CIdentifierFault(tag->IOBinding); !tag->IOBinding.isEmpty() && !fault.isEmpty())
             refuse(item, QStringLiteral("the tag \"%1\" it is bound to %2").arg(tag->IOBinding, fault),
                    QStringLiteral("the binding names a C variable"));
+        checkCode(*tag, QStringLiteral("source type (DST)"), tag->SourceType, int(SourceTypeNames.size()),
+                  QStringLiteral("it selects the data type int32, uint32, int16 or uint16"));
         if (isAnalogChannel(*tag) && !hexDigits.match(tag->RangeType).hasMatch())
             refuse(item, QStringLiteral("its range code \"%1\" is not hexadecimal").arg(tag->RangeType),
                    QStringLiteral("the polling code writes it as a C number"));

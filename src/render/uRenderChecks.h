@@ -13,7 +13,9 @@ struct TRenderContext;
 //   they hold, of connections, of tags and the tags they are bound to, and
 //   the C names of devices, which no two devices may share; every device
 //   on one of the project's connections;
-// - a TCP/IP client connection's IP address (IPv4AddressFault) and the
-//   range code of an analogue channel (hexadecimal digits, or none).
+// - a TCP/IP client connection's IP address (IPv4AddressFault), the
+//   range code of an analogue channel (hexadecimal digits, or none), and
+//   the codes that index a fixed table: every tag's source type (DST, 0 to
+//   3) and the gain code of a device's analogue channel (0 to 5).
 // Texts that stand in C strings are escaped where they are written.
 void CheckRenderInput(const TRenderContext& AContext);

@@ -251,6 +251,29 @@ TEST_F(ProjectFileTest, Version13LoadsWithItsRulesAndSavesAs14)
     EXPECT_TRUE(savedText(path).contains("\r\n<Project Version =\"1.4\">\r\n"));
 }
 
+// A source type or gain code outside its table is what the file says, not
+// a value to correct: opening and saving writes those tag lines unchanged.
+TEST_F(ProjectFileTest, CodesOutsideTheirTablesAreSavedAsRead)
+{
+    const QStringList tagLines = {
+        R"(      <IO Type="AI" Name="D_AI0" DST="7" RawName="AI0" StartAddress="3" Range="0A" Gain="9" />)",
+        R"(      <IO Type="AO" Name="D_AO0" DST="-1" RawName="AO0" StartAddress="4" Gain="-3" />)",
+        R"(      <IO Type="Virtual" Name="Level" DST="4" Default="2" />)",
+    };
+    const QString path = openText(ProjectXml(
+        "  <Connections><Connection Name=\"T\" Interface=\"TCPIP\" IP=\"1.2.3.4\" Port=\"502\" /></Connections>\r\n"
+        "  <Devices><Device Name=\"D\" Connection=\"T\" Series=\"User_Define(MTCPM)\">\r\n"
+        + tagLines[0] + "\r\n" + tagLines[1] + "\r\n  </Device></Devices>\r\n  <Virtual>\r\n" + tagLines[2]
+        + "\r\n  </Virtual>"));
+    const TIOItem* ai = project().DeviceItems()->Device(0)->IOItems()->IO(0);
+    EXPECT_EQ(ai->SourceType, 7);
+    EXPECT_EQ(ai->GainCode, 9);
+    project().SaveFile();
+    const QString saved = savedText(path);
+    for (const QString& line : tagLines)
+        EXPECT_TRUE(saved.contains("\r\n" + line + "\r\n")) << line.toStdString() << "\n" << saved.toStdString();
+}
+
 TEST_F(ProjectFileTest, DevicesListedBeforeTheirConnectionsStayUnbound)
 {
     openText(ProjectXml(R"xml(

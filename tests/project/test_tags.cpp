@@ -102,10 +102,13 @@ TEST(TagElement, ReadingAppliesDefaultsAndTheConstantRule)
          R"(<IO Type="DI" Name="K" Const="1" />)"},
         {R"(<IO Type="DI" Name="K" Const="0" Binding="Other" StartAddress="7" Force="1" />)",
          R"(<IO Type="DI" Name="K" StartAddress="7" Force="1" Binding="Other" />)"},
-        // Malformed numbers and indexes outside their tables read as 0.
-        {R"(<IO Type="AI" Name="N" DST="x" Default="1e3" Gain="9" StartAddress="" />)", R"(<IO Type="AI" Name="N" />)"},
+        // Malformed numbers read as 0; codes outside their tables are kept
+        // as stored (the render refuses them where it would use them).
+        {R"(<IO Type="AI" Name="N" DST="x" Default="1e3" Gain="" StartAddress="" />)", R"(<IO Type="AI" Name="N" />)"},
         {R"(<IO Type="AI" Name="N" DST="3" Gain="5" />)", R"(<IO Type="AI" Name="N" DST="3" Gain="5" />)"},
-        {R"(<IO Type="AI" Name="N" DST="-1" Gain="-2" />)", R"(<IO Type="AI" Name="N" />)"},
+        {R"(<IO Type="AI" Name="N" DST="4" Gain="9" />)", R"(<IO Type="AI" Name="N" DST="4" Gain="9" />)"},
+        {R"(<IO Type="AO" Name="N" DST="-1" Gain="-2" />)", R"(<IO Type="AO" Name="N" DST="-1" Gain="-2" />)"},
+        {R"(<IO Type="Virtual" Name="N" DST="2147483647" />)", R"(<IO Type="Virtual" Name="N" DST="2147483647" />)"},
         // The element's own name is not checked.
         {R"(<Folder Type="DO" Name="F" />)", R"(<IO Type="DO" Name="F" />)"},
         {R"(<IO Type="Virtual" Name="C" Comment="a&lt;b &amp; &quot;q&quot;" />)",

@@ -81,6 +81,16 @@ const TRefusedCase CCases[] = {
          + "<Devices><Device Name=\"M\" Connection=\"TCP_A\" Series=\"User_Define(MTCPM)\" Model=\"\" NetID=\"1\">"
            "<IO Type=\"AI\" Name=\"M_AI0\" RawName=\"AI0\" Range=\"0C);pwned(\" /></Device></Devices>",
      {}, {}, "The tag \"M_AI0\" cannot be rendered: its range code \"0C);pwned(\" is not hexadecimal"},
+    {"a source type outside its table", virtualTag("Name=\"Level\" DST=\"4\""), {}, {},
+     "The tag \"Level\" cannot be rendered: its source type (DST) 4 is out of range (0 to 3)"},
+    {"a negative source type on a constant",
+     "<Virtual><IO Type=\"Const\" Name=\"Limit\" DST=\"-1\" Default=\"5\" Const=\"1\" /></Virtual>", {}, {},
+     "The tag \"Limit\" cannot be rendered: its source type (DST) -1 is out of range (0 to 3)"},
+    {"a gain code outside its table",
+     ClientConnection
+         + "<Devices><Device Name=\"M\" Connection=\"TCP_A\" Series=\"User_Define(MTCPM)\" Model=\"\" NetID=\"1\">"
+           "<IO Type=\"AO\" Name=\"M_AO0\" RawName=\"AO0\" Range=\"0C\" Gain=\"6\" /></Device></Devices>",
+     {}, {}, "The tag \"M_AO0\" cannot be rendered: its gain code 6 is out of range (0 to 5)"},
     {"a device on a connection that the project lacks",
      ClientConnection + "<Devices><Device Name=\"M\" Connection=\"TCP_B\" Series=\"User_Define(MTCPM)\" Model=\"\" "
                         "NetID=\"1\" /></Devices>",

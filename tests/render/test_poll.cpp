@@ -381,7 +381,7 @@ TEST_F(PollTest, AGainCodeOutOfRangeStopsTheRender)
 {
     openWith(SerialConnection("SER_1", "COM1", 9600, 0, 1, 0),
              Device("M1", "SER_1", "User_Define(MRTUM)", "", "", Tag("AI", "M1_AI0", "AI0", "Range=\"08\"")));
-    device()->IOItems()->IO(0)->GainCode = 6;  // the project reader keeps codes in range; other callers may not
+    device()->IOItems()->IO(0)->GainCode = 6;  // the render's input check refuses it first; here it is not run
     EXPECT_THROW(WriteFrame0C(outContext()), Exception);
 }
 
