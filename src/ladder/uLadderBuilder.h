@@ -100,7 +100,8 @@ void BuildLadder(TFStrings& ss, const QString& ALadderName, TLadderList& ALadder
 void GenerateLadderFile(TLadderList& ALadderList, const QString& ALadderFileName, const TLadderContext& AContext);
 // Compiles every program of the project (its ladder files are in the
 // project's folder) into the output folder and writes ladder.c there, all in
-// one compilation. A missing ladder file compiles as an empty program; a
-// damaged one, two programs with the same identifier and a file name that
-// makes no C name raise Exception.
+// one compilation. A missing ladder file compiles as an empty program, and
+// one whose elements the reader skips compiles without them; a file that
+// does not parse or holds a rung without its parts, two programs with the
+// same identifier and a file name that makes no C name raise Exception.
 void GenerateLadderSources(const TLadderContext& AContext);

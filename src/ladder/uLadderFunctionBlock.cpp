@@ -37,6 +37,35 @@ void TLadderPinList::Assign(const TLadderPinList& ASource)
 
 // ---- TLadderFunctionBlock --------------------------------------------------------
 
+namespace {
+
+// The slots of the largest block a ladder file can hold (Cols 3, Rows at most
+// MaxRows). A pin numbered past them is skipped rather than growing the list
+// without bound.
+constexpr int MaxPinSlots = 2 * TLadderFunctionBlock::MaxRows;
+
+// A pin goes into slot NO, replacing an earlier one there, the list growing
+// as needed. One past the block's slots is kept (the block's code takes it)
+// and noted, since a save writes only the slots.
+void readPin(TLadderFunctionBlock& ABlock, const TXMLNode& APin, TLadderReader& AReader)
+{
+    if (!APin.is(QStringLiteral("Pin"))) {
+        AReader.Skip(APin, Fmt(QStringLiteral("<%s>, which cannot stand in <Function>"), APin.tagName()));
+        return;
+    }
+    int slot = 0;
+    if (!AReader.ReadIndex(APin, QStringLiteral("NO"), MaxPinSlots, slot))
+        return;
+    const QString name = APin.attr(QStringLiteral("Name"));
+    if (slot >= ABlock.PinSlotCount())
+        AReader.Skip(APin, Fmt(QStringLiteral("the pin %s in slot %d, past the block's %d slots (a save drops it)"), name,
+                               slot, ABlock.PinSlotCount()));
+    AReader.SkipChildren(APin);
+    ABlock.PinList.Put(slot, std::make_unique<TLadderPin>(name, AReader.ReadVar(APin)));
+}
+
+} // namespace
+
 int TLadderFunctionBlock::PinSlotCount() const { return std::max(0, Cols - 2) * std::max(0, Rows) * 2; }
 
 QPoint TLadderFunctionBlock::PinCell(int ASlot) const
@@ -90,16 +119,8 @@ void TLadderFunctionBlock::ReadData(const TXMLNode& ANode, TLadderReader& AReade
     Rows = AReader.ReadInt(ANode, QStringLiteral("Rows"), 0, MaxRows);
     ScanIO = ANode.attr(QStringLiteral("Type")) == QLatin1String("ScanIO");
     PinList.Clear();
-    for (int i = 0; i < ANode.Count(); ++i) {
-        const TXMLNode pin = ANode.child(i);
-        if (!pin.is(QStringLiteral("Pin")))
-            AReader.Fail(pin, Fmt(QStringLiteral("<%s> is not allowed in <%s>."), pin.tagName(), ANode.tagName()));
-        if (PinSlotCount() == 0)
-            AReader.Fail(pin, QStringLiteral("A function block without rows has no pin slots."));
-        const int slot = AReader.ReadInt(pin, QStringLiteral("NO"), 0, PinSlotCount() - 1);
-        AReader.ExpectNoChildren(pin);
-        PinList.Put(slot, std::make_unique<TLadderPin>(pin.attr(QStringLiteral("Name")), AReader.ReadVar(pin)));
-    }
+    for (int i = 0; i < ANode.Count(); ++i)
+        readPin(*this, ANode.child(i), AReader);
 }
 
 QString TLadderFunctionBlock::CellVarName(int ACol, int ARow) const

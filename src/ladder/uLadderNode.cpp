@@ -265,7 +265,7 @@ bool TLadderNode::PtInNode(QPoint P) const
            && P.y() < Position.y() + RowCount();
 }
 
-void TLadderNode::ReadData(const TXMLNode& ANode, TLadderReader& AReader) { AReader.ExpectNoChildren(ANode); }
+void TLadderNode::ReadData(const TXMLNode& ANode, TLadderReader& AReader) { AReader.SkipChildren(ANode); }
 
 void TLadderNode::Foreach(const TLadderForeachFunc& F) { F(this); }
 
@@ -639,6 +639,7 @@ void TLadderList::LoadFromFile(const QString& FileName, TProject* AProject)
     } catch (const ELadderContent& e) {
         fail(e.Message());
     }
+    SkippedContent += reader.Skipped();
     Calc();
 }
 
@@ -730,10 +731,14 @@ TLadderReader::TLadderReader(TProject* AProject)
 std::unique_ptr<TLadderNode> TLadderReader::ReadNode(const TXMLNode& AElement, const TLadderNode& AParent)
 {
     std::unique_ptr<TLadderNode> node = nodeForElement(AElement);
-    if (!node)
-        Fail(AElement, Fmt(QStringLiteral("Unknown element <%s> in <%s>."), AElement.tagName(), AParent.XMLType()));
-    if (!AParent.AcceptsChild(*node))
-        Fail(AElement, Fmt(QStringLiteral("<%s> is not allowed in <%s>."), AElement.tagName(), AParent.XMLType()));
+    if (!node) {
+        Skip(AElement, Fmt(QStringLiteral("the unknown element <%s> in <%s>"), AElement.tagName(), AParent.XMLType()));
+        return nullptr;
+    }
+    if (!AParent.AcceptsChild(*node)) {
+        Skip(AElement, Fmt(QStringLiteral("<%s>, which cannot stand in <%s>"), AElement.tagName(), AParent.XMLType()));
+        return nullptr;
+    }
     node->ReadData(AElement, *this);
     return node;
 }
@@ -743,7 +748,8 @@ std::vector<std::unique_ptr<TLadderNode>> TLadderReader::ReadChildren(const TXML
 {
     std::vector<std::unique_ptr<TLadderNode>> children;
     for (int i = 0; i < AElement.Count(); ++i)
-        children.push_back(ReadNode(AElement.child(i), AParent));
+        if (std::unique_ptr<TLadderNode> child = ReadNode(AElement.child(i), AParent))
+            children.push_back(std::move(child));
     return children;
 }
 
@@ -769,23 +775,47 @@ PLadderVar TLadderReader::FindTag(const QString& AName) const
     return tag ? TLadderVar::CreateRef(tag) : nullptr;
 }
 
-int TLadderReader::ReadInt(const TXMLNode& AElement, const QString& AName, int ALow, int AHigh) const
+qint64 TLadderReader::readNumber(const TXMLNode& AElement, const QString& AName, bool& AOk) const
 {
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
     const QString text = AElement.attr(AName).trimmed();
+    AOk = true;
+    return decimal.match(text).hasMatch() ? text.toLongLong(&AOk) : AttrInt(AElement, AName, 0);
+}
+
+int TLadderReader::ReadInt(const TXMLNode& AElement, const QString& AName, int ALow, int AHigh) const
+{
     bool ok = true;
-    const qint64 value = decimal.match(text).hasMatch() ? text.toLongLong(&ok) : AttrInt(AElement, AName, 0);
+    const qint64 value = readNumber(AElement, AName, ok);
     if (!ok || value < ALow || value > AHigh)
-        Fail(AElement, Fmt(QStringLiteral("The value \"%s\" of %s in <%s> is out of range (%d to %d)."), text, AName,
-                           AElement.tagName(), ALow, AHigh));
+        Fail(AElement, Fmt(QStringLiteral("The value \"%s\" of %s in <%s> is out of range (%d to %d)."),
+                           AElement.attr(AName).trimmed(), AName, AElement.tagName(), ALow, AHigh));
     return int(value);
 }
 
-void TLadderReader::ExpectNoChildren(const TXMLNode& AElement) const
+bool TLadderReader::ReadIndex(const TXMLNode& AElement, const QString& AName, int ACount, int& AIndex)
 {
-    if (AElement.Count() > 0)
-        Fail(AElement.child(0),
-             Fmt(QStringLiteral("<%s> cannot hold <%s>."), AElement.tagName(), AElement.child(0).tagName()));
+    bool ok = true;
+    const qint64 value = readNumber(AElement, AName, ok);
+    if (ok && value >= 0 && value < ACount) {
+        AIndex = int(value);
+        return true;
+    }
+    Skip(AElement, Fmt(QStringLiteral("<%s> with %s=\"%s\", outside 0 to %d"), AElement.tagName(), AName,
+                       AElement.attr(AName).trimmed(), ACount - 1));
+    return false;
+}
+
+void TLadderReader::SkipChildren(const TXMLNode& AElement)
+{
+    for (int i = 0; i < AElement.Count(); ++i)
+        Skip(AElement.child(i),
+             Fmt(QStringLiteral("<%s>, which <%s> cannot hold"), AElement.child(i).tagName(), AElement.tagName()));
+}
+
+void TLadderReader::Skip(const TXMLNode& AElement, const QString& AWhat)
+{
+    FSkipped << Fmt(QStringLiteral("Line %d: %s"), AElement.line(), AWhat);
 }
 
 void TLadderReader::Fail(const TXMLNode& AElement, const QString& AReason) const

@@ -337,6 +337,14 @@ struct TLadderLabel {
 class TLadderList : public TLadderBlock {
 public:
     TLadderNodeList FList{this};
+    // What the program's file held that this program does not keep whole,
+    // one line each naming the file line: elements skipped while reading
+    // (unknown ones, and ones that cannot stand where they are) and pins past
+    // their block's slots (kept and compiled, but a save writes only the
+    // slots). A save would drop all of it: the designer warns first. Empty
+    // when the file was read whole; LoadFromFile adds to it, Clear empties it.
+    QStringList SkippedContent;
+    bool HasSkippedContent() const { return !SkippedContent.isEmpty(); }
     // Hits of the last tag search; idxSearchTag is the current one.
     QList<QPoint> lstSearchTag;
     bool bSearched = false;  // a search has made the hit list
@@ -350,7 +358,11 @@ public:
     // Before ACurrNode, or at the end when ACurrNode is not an entry.
     TLadderNode* InsertChild(const TLadderNode* ACurrNode, std::unique_ptr<TLadderNode> ANode);
     void Delete(int Index) { FList.Take(Index); }
-    void Clear() override { FList.Clear(); }
+    void Clear() override
+    {
+        FList.Clear();
+        SkippedContent.clear();
+    }
     void Exchange(int ndx1, int ndx2) { FList.Exchange(ndx1, ndx2); }
 
     // A new rung (TLadderRung::CreateClass) inserted at Index when
@@ -392,9 +404,11 @@ public:
 
     // ---- files -----------------------------------------------------------------
     // Appends the program read from the file; variable names find the tags
-    // of AProject (none: no tags). A file that cannot be read raises
-    // EFileError, a damaged one Exception naming the file and the fault; in
-    // both cases the list is left as it was.
+    // of AProject (none: no tags). Elements it cannot keep are skipped and
+    // noted in SkippedContent. A file that cannot be read raises EFileError;
+    // one that does not parse, is no ladder document or holds a rung without
+    // its parts or a number out of range raises Exception naming the file
+    // and the fault; in both cases the list is left as it was.
     void LoadFromFile(const QString& FileName, TProject* AProject = nullptr);
     // Writes the whole program (optimized first) to the stream.
     void SaveToStream(QIODevice* AStream);
@@ -404,6 +418,7 @@ public:
     static QByteArray SaveRungToStream(TLadderNode* ANode);
     // The first rung or comment of a text in that form (not inserted), or null
     // when the text is no such document; a damaged rung raises Exception.
+    // Elements it cannot keep are skipped.
     // Variable names find the tags of AProject (none: no tags).
     static std::unique_ptr<TLadderNode> LoadRungFromStr(const QString& AText, TProject* AProject = nullptr);
 
@@ -431,15 +446,19 @@ public:
 
 // Reads ladder elements: makes the node of an element, checks where it
 // stands, resolves variables against the project's tags and reads numbers.
-// Every fault raises Exception with the line and what is wrong.
+// An element it does not know, or that cannot stand where it is, is skipped
+// and noted (Skipped); a fault that leaves nothing sound to keep (a rung
+// without its parts, a number out of range) raises Exception with the line
+// and what is wrong.
 class TLadderReader {
 public:
     // Tags of AProject (may be null: no tags).
     explicit TLadderReader(TProject* AProject);
 
-    // The node of AElement, read, when AParent may hold it.
+    // The node of AElement, read, when AParent may hold it; else null, and
+    // the element is noted as skipped.
     std::unique_ptr<TLadderNode> ReadNode(const TXMLNode& AElement, const TLadderNode& AParent);
-    // Every child element of AElement read as a child of AParent.
+    // Every child element of AElement that AParent may hold, read.
     std::vector<std::unique_ptr<TLadderNode>> ReadChildren(const TXMLNode& AElement, const TLadderNode& AParent);
     // The variable of a contact or pin: a project tag named VarName, else a
     // constant (VarType "Const", value Default) or a handle (VarType "Handle").
@@ -449,10 +468,22 @@ public:
     // An integer attribute: absent or not a number reads as 0; a value
     // outside ALow .. AHigh (a huge number too) is a fault.
     int ReadInt(const TXMLNode& AElement, const QString& AName, int ALow, int AHigh) const;
-    // Leaves hold no elements.
-    void ExpectNoChildren(const TXMLNode& AElement) const;
+    // An index attribute (absent or not a number reads as 0) into AIndex;
+    // false, and the element noted as skipped, when it is outside 0 .. ACount - 1.
+    bool ReadIndex(const TXMLNode& AElement, const QString& AName, int ACount, int& AIndex);
+    // Leaves hold no elements: any child of AElement is noted as skipped.
+    void SkipChildren(const TXMLNode& AElement);
+    // Notes what was skipped at AElement (or kept where a save drops it).
+    void Skip(const TXMLNode& AElement, const QString& AWhat);
+    // The notes, one line each naming the file line.
+    const QStringList& Skipped() const { return FSkipped; }
     [[noreturn]] void Fail(const TXMLNode& AElement, const QString& AReason) const;
 
 private:
+    // The attribute as a number: absent or not a number reads as 0; AOk is
+    // false for a decimal number too large for 64 bits.
+    qint64 readNumber(const TXMLNode& AElement, const QString& AName, bool& AOk) const;
+
     QHash<QString, TIOItem*> FTags;  // case-folded name -> first tag of that name
+    QStringList FSkipped;
 };

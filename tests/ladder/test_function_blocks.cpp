@@ -161,6 +161,19 @@ TEST_F(FunctionBlockTest, PinsFillTheTemplate)
     EXPECT_TRUE(dialogs.texts("warning").isEmpty());
 }
 
+// A file whose block has fewer rows than its pins: the pin list grows, and
+// every pin reaches the template as if the block had its rows.
+TEST_F(FunctionBlockTest, PinsPastTheSlotsOfTheFileReachTheTemplate)
+{
+    const QStringList full = calcBlock("CALC", {"X1", "=7", "Y1", "Y2"});
+    QStringList oneRow = full;
+    oneRow[0].replace("Rows=\"2\"", "Rows=\"1\"");
+    const QStringList expected = blockFunction(full);
+    ASSERT_TRUE(expected.contains("  return en && Y2;"));
+    EXPECT_EQ(blockFunction(oneRow), expected);
+    EXPECT_TRUE(dialogs.texts("warning").isEmpty());
+}
+
 TEST_F(FunctionBlockTest, BlockIsCalledInSeriesAndInParallel)
 {
     const QStringList block = calcBlock("CALC", {"X1", "X2", "Y1", "Y2"});

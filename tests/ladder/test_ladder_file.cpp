@@ -4,6 +4,7 @@
 #include "LadderTestFixture.h"
 
 #include "project/uErrors.h"
+#include "project/uFStrings.h"
 #include "project/uPlatform.h"
 
 #include <QRegularExpression>
@@ -157,6 +158,7 @@ TEST_F(LadderFileTest, EveryProgramReadsBackToTheSameTreeAndBytes)
         TLadderList list;
         load(list, bytes);
         EXPECT_EQ(Dump(&list), c.dump) << c.what;
+        EXPECT_FALSE(list.HasSkippedContent()) << c.what << ": " << list.SkippedContent.join('\n').toStdString();
         const QByteArray saved = SaveBytes(list);
         EXPECT_EQ(saved, bytes) << c.what;
         TLadderList back;
@@ -336,24 +338,11 @@ TEST_F(LadderFileTest, DamagedFilesRaiseAClearErrorAndChangeNothing)
         {"empty file", QByteArray(), ""},
         {"not XML", "just some text", ""},
         {"another document", "<?xml version=\"1.0\"?>\r\n<Project Version=\"1.4\" />\r\n", "not <xml>"},
-        {"unknown element at the top", LdxBytes({"<Lamp />"}), "Unknown element <Lamp> in <xml>"},
-        {"unknown element in a series", LdxBytes(rungWith({"    <Lamp />"})), "Unknown element <Lamp> in <ContactSeries>"},
-        {"head inside a series", LdxBytes(rungWith({"    <Head Label=\"\"/>"})), "<Head> is not allowed in <ContactSeries>"},
-        {"rung inside a series", LdxBytes(rungWith({"    <Rung />"})), "<Rung> is not allowed"},
-        {"contact at the top", LdxBytes({"<Contact Type=\"0\" />"}), "<Contact> is not allowed in <xml>"},
         {"rung without its parts", LdxBytes({"<Rung>", "  <ContactSeries />", "</Rung>"}), "A <Rung> must hold"},
         {"rung parts out of order",
          LdxBytes({"<Rung>", "<Head/>", "<CoilSeries/>", "<ContactSeries/>", "<Tail/>", "</Rung>"}), "A <Rung> must hold"},
         {"two heads", LdxBytes({"<Rung>", "<Head/>", "<ContactSeries/>", "<CoilSeries/>", "<Head/>", "<Tail/>", "</Rung>"}),
          "A <Rung> must hold"},
-        {"an element inside a contact", LdxBytes(rungWith({"    <Contact Type=\"0\"><Coil Type=\"0\" /></Contact>"})),
-         "<Contact> cannot hold <Coil>"},
-        {"an element inside a comment", LdxBytes({"<Comment Comments=\"x\"><Rung /></Comment>"}), "cannot hold"},
-        {"pin outside a function block", LdxBytes(rungWith({"    <Pin NO=\"0\" Name=\"IN\" />"})),
-         "Unknown element <Pin>"},
-        {"contact inside a function block",
-         LdxBytes(rungWith({"    <Function Rows=\"1\"><Contact Type=\"0\" /></Function>"})),
-         "<Contact> is not allowed in <Function>"},
         {"huge contact kind", LdxBytes(rungWith({"    <Contact Type=\"99999999999999999999999\" />"})),
          "Type in <Contact> is out of range (0 to 3)"},
         {"contact kind out of range", LdxBytes(rungWith({"    <Contact Type=\"4\" />"})), "out of range (0 to 3)"},
@@ -362,14 +351,6 @@ TEST_F(LadderFileTest, DamagedFilesRaiseAClearErrorAndChangeNothing)
          "Type in <Coil> is out of range (0 to 5)"},
         {"huge rows", LdxBytes(rungWith({"    <Function Rows=\"2147483648\" />"})), "Rows in <Function>"},
         {"too many rows", LdxBytes(rungWith({"    <Function Rows=\"1000000\" />"})), "out of range (0 to 64)"},
-        {"pin slot beyond the block",
-         LdxBytes(rungWith({"    <Function Rows=\"2\"><Pin NO=\"4\" Name=\"X\" /></Function>"})),
-         "NO in <Pin> is out of range (0 to 3)"},
-        {"huge pin slot",
-         LdxBytes(rungWith({"    <Function Rows=\"2\"><Pin NO=\"2000000000\" Name=\"X\" /></Function>"})),
-         "NO in <Pin>"},
-        {"pins of a block without rows", LdxBytes(rungWith({"    <Function Rows=\"0\"><Pin NO=\"0\" /></Function>"})),
-         "no pin slots"},
         {"huge constant", LdxBytes(rungWith({"    <Contact Type=\"0\" VarType=\"Const\" Default=\"2147483648\" />"})),
          "Default in <Contact>"},
         {"entity declarations",
@@ -391,6 +372,129 @@ TEST_F(LadderFileTest, DamagedFilesRaiseAClearErrorAndChangeNothing)
         }
         EXPECT_EQ(Dump(&list), "Comment[kept]") << c.what;
     }
+}
+
+// ---- content the reader skips ---------------------------------------------------------
+
+namespace {
+
+struct SkippedCase {
+    const char* what;
+    Lines lines;       // of the file; its first line is line 3
+    const char* dump;  // what was kept
+    QStringList notes;
+};
+
+const char* const DefaultDump = "Rung(Head[] ContactSeries(Contact0-) CoilSeries(Coil0-) Tail)";
+
+// A rung whose own list holds the given line between its head and its series.
+Lines rungHolding(const char* line)
+{
+    return {"<Rung>", "  <Head Label=\"\"/>", line, "  <ContactSeries>", "    <Contact Type=\"0\" />", "  </ContactSeries>",
+            "  <CoilSeries>", "    <Coil Type=\"0\" />", "  </CoilSeries>", "  <Tail />", "</Rung>"};
+}
+
+// A rung with a block of two rows (four slots), or of none, holding the
+// given pin lines.
+Lines blockWith(const Lines& pins, bool withoutRows = false)
+{
+    Lines lines{withoutRows ? "    <Function Name=\"F\" Category=\"C\" DisplayName=\"D\" Rows=\"0\">"
+                            : "    <Function Name=\"F\" Category=\"C\" DisplayName=\"D\" Rows=\"2\">"};
+    for (const char* pin : pins)
+        lines.push_back(pin);
+    lines.push_back("    </Function>");
+    return rungWith(lines);
+}
+
+const SkippedCase SkippedCases[] = {
+    {"an unknown element at the top", concat({{"<Lamp Colour=\"red\" />"}, DefaultRung}), DefaultDump,
+     {"Line 3: the unknown element <Lamp> in <xml>"}},
+    {"an unknown element in a rung's own list", rungHolding("  <Lamp />"), DefaultDump,
+     {"Line 5: the unknown element <Lamp> in <Rung>"}},
+    {"an unknown element with children in a contact series",
+     rungWith({"    <Lamp><Contact Type=\"1\" /></Lamp>", "    <Contact Type=\"0\" VarType=\"DI\" VarName=\"X1\" />"}),
+     "Rung(Head[] ContactSeries(Contact0@X1) CoilSeries(Coil0-) Tail)",
+     {"Line 6: the unknown element <Lamp> in <ContactSeries>"}},
+    {"an unknown element in a parallel block",
+     rungWith({"    <Parallel>", "      <Contact Type=\"0\" VarType=\"DI\" VarName=\"X1\" />", "      <Lamp />",
+               "      <Contact Type=\"0\" VarType=\"DI\" VarName=\"X2\" />", "    </Parallel>"}),
+     "Rung(Head[] ContactSeries(Parallel(Contact0@X1 Contact0@X2)) CoilSeries(Coil0-) Tail)",
+     {"Line 8: the unknown element <Lamp> in <Parallel>"}},
+    {"an unknown element in a function block",
+     blockWith({"      <Pin NO=\"0\" Name=\"A\" VarType=\"DI\" VarName=\"X1\" />", "      <Lamp NO=\"1\" />"}),
+     "Rung(Head[] ContactSeries(Function[F/C/D 3x2]{0:A@X1}) CoilSeries(Coil0-) Tail)",
+     {"Line 8: <Lamp>, which cannot stand in <Function>"}},
+    {"unknown elements inside a contact, a pin and a comment",
+     concat({rungWith({"    <Contact Type=\"2\" VarType=\"DI\" VarName=\"X1\"><Lamp /></Contact>"}),
+             {"<Comment Comments=\"c\"><Lamp /><Note /></Comment>"},
+             blockWith({"      <Pin NO=\"1\" Name=\"B\"><Lamp /></Pin>"})}),
+     "Rung(Head[] ContactSeries(Contact2@X1) CoilSeries(Coil0-) Tail)\nComment[c]\n"
+     "Rung(Head[] ContactSeries(Function[F/C/D 3x2]{1:B-}) CoilSeries(Coil0-) Tail)",
+     {"Line 6: <Lamp>, which <Contact> cannot hold", "Line 13: <Lamp>, which <Comment> cannot hold",
+      "Line 13: <Note>, which <Comment> cannot hold", "Line 18: <Lamp>, which <Pin> cannot hold"}},
+    {"elements that cannot stand where they are",
+     concat({{"<Contact Type=\"0\" />"},
+             rungWith({"    <Head Label=\"X\"/>", "    <Rung />", "    <Pin NO=\"0\" Name=\"IN\" />", "    <Comment Comments=\"c\" />",
+                       "    <Contact Type=\"0\" />"}),
+             blockWith({"      <Contact Type=\"0\" />"})}),
+     "Rung(Head[] ContactSeries(Contact0-) CoilSeries(Coil0-) Tail)\n"
+     "Rung(Head[] ContactSeries(Function[F/C/D 3x2]{}) CoilSeries(Coil0-) Tail)",
+     {"Line 3: <Contact>, which cannot stand in <xml>", "Line 7: <Head>, which cannot stand in <ContactSeries>",
+      "Line 8: <Rung>, which cannot stand in <ContactSeries>", "Line 9: the unknown element <Pin> in <ContactSeries>",
+      "Line 10: <Comment>, which cannot stand in <ContactSeries>", "Line 22: <Contact>, which cannot stand in <Function>"}},
+    // The pin list grows: a pin past the block's slots is kept for the
+    // block's code, though a save writes only the slots.
+    {"pins past the block's slots",
+     blockWith({"      <Pin NO=\"0\" Name=\"A\" VarType=\"DI\" VarName=\"X1\" />",
+                "      <Pin NO=\"6\" Name=\"G\" VarType=\"Const\" Default=\"5\" />",
+                "      <Pin NO=\"4\" Name=\"E\" VarType=\"DO\" VarName=\"Y1\" />"}),
+     "Rung(Head[] ContactSeries(Function[F/C/D 3x2]{0:A@X1 4:E@Y1 6:G=5}) CoilSeries(Coil0-) Tail)",
+     {"Line 8: the pin G in slot 6, past the block's 4 slots (a save drops it)",
+      "Line 9: the pin E in slot 4, past the block's 4 slots (a save drops it)"}},
+    {"pins of a block without rows", blockWith({"      <Pin NO=\"0\" Name=\"A\" />", "      <Pin Name=\"B\" />"}, true),
+     "Rung(Head[] ContactSeries(Function[F/C/D 3x0]{0:B-}) CoilSeries(Coil0-) Tail)",
+     {"Line 7: the pin A in slot 0, past the block's 0 slots (a save drops it)",
+      "Line 8: the pin B in slot 0, past the block's 0 slots (a save drops it)"}},
+    // Slots no block can have would only grow the list: those pins are skipped.
+    {"pins numbered past any block or below 0",
+     blockWith({"      <Pin NO=\"128\" Name=\"A\" />", "      <Pin NO=\"2000000000\" Name=\"B\" />",
+                "      <Pin NO=\"99999999999999999999\" Name=\"C\" />", "      <Pin NO=\"-1\" Name=\"D\" />",
+                "      <Pin NO=\"127\" Name=\"E\" />"}),
+     "Rung(Head[] ContactSeries(Function[F/C/D 3x2]{127:E-}) CoilSeries(Coil0-) Tail)",
+     {"Line 7: <Pin> with NO=\"128\", outside 0 to 127", "Line 8: <Pin> with NO=\"2000000000\", outside 0 to 127",
+      "Line 9: <Pin> with NO=\"99999999999999999999\", outside 0 to 127", "Line 10: <Pin> with NO=\"-1\", outside 0 to 127",
+      "Line 11: the pin E in slot 127, past the block's 4 slots (a save drops it)"}},
+};
+
+} // namespace
+
+// A well-formed file whose content the reader cannot keep whole is read
+// without what it skips, the skipped content is noted on the program, and
+// the program compiles to C: a build is not blocked by it.
+TEST_F(LadderFileTest, ContentTheReaderCannotKeepIsSkippedNotedAndTheRestCompiles)
+{
+    for (const SkippedCase& c : SkippedCases) {
+        SCOPED_TRACE(c.what);
+        TLadderList list;
+        ASSERT_NO_THROW(load(list, LdxBytes(c.lines)));
+        EXPECT_EQ(Dump(&list), c.dump);
+        EXPECT_EQ(list.SkippedContent, c.notes);
+        EXPECT_TRUE(list.HasSkippedContent());
+        TFStrings ss;
+        ASSERT_NO_THROW(BuildLadder(ss, "Main.ldx", list, ladderContext()));
+        EXPECT_TRUE(ss.Text().contains("\r\nBYTE ladder_main_ldx(BYTE en)\r\n"));
+    }
+}
+
+// What was noted is what a save leaves out; clearing the program forgets it.
+TEST_F(LadderFileTest, ASaveDropsWhatWasNoted)
+{
+    TLadderList list;
+    load(list, LdxBytes(concat({{"<Lamp />"}, blockWith({"      <Pin NO=\"0\" Name=\"A\" />", "      <Pin NO=\"5\" Name=\"F\" />"})})));
+    EXPECT_EQ(list.SkippedContent.size(), 2);
+    EXPECT_EQ(SaveBytes(list), LdxBytes(blockWith({"      <Pin NO=\"0\" Name=\"A\" />"})));
+    list.Clear();
+    EXPECT_FALSE(list.HasSkippedContent());
 }
 
 TEST_F(LadderFileTest, MissingFileIsAFileError)
