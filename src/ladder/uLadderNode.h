@@ -159,8 +159,9 @@ public:
     virtual void Optimize() {}
     virtual void Clear() {}
     virtual void WriteData(TLadderWriter& AWriter) const = 0;
-    // Reads the node's attributes and children from its element; damaged
-    // content raises Exception (through AReader).
+    // Reads the node's attributes and children from its element; content it
+    // cannot keep is skipped and noted, damaged content raises Exception
+    // (both through AReader).
     virtual void ReadData(const TXMLNode& ANode, TLadderReader& AReader);
     // F on this node, then on every node below it (pre-order).
     virtual void Foreach(const TLadderForeachFunc& F);
