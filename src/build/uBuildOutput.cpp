@@ -124,7 +124,7 @@ const std::vector<TLineRule>& LineRules()
              j.add({m.captured(2), m.captured(3), m.captured(1), m.captured(4)});
          }},
         // The linker: a symbol that two objects define.
-        {QRegularExpression(QStringLiteral("([^:;]+):(?:(\\d+):)?(?:\\([^)]*\\):)? multiple definition of `(.*?)'")),
+        {QRegularExpression(QStringLiteral("([^:;]+):(?:(\\d+):)?(?:\\([^)]*\\):)? multiple definition of `([^`']*)'")),
          multipleDefinition},
         // make stops before it runs anything: "make: *** No rule to make
         // target ...  Stop." or "makefile:12: *** missing separator.  Stop.".
@@ -144,11 +144,17 @@ const std::vector<TLineRule>& LineRules()
     return rules;
 }
 
+// Diagnostics and make's lines are short; a longer line (damaged output) is
+// examined by its beginning, since the expressions search every position and
+// on an endless line that takes time squared.
+constexpr qsizetype MaxExaminedLength = 2048;
+
 void examine(const QString& ALine, TJudge& AJudge)
 {
+    const QString line = ALine.left(MaxExaminedLength);
     for (const TLineRule& rule : LineRules())
-        if (const TMatch m = rule.Expression.match(ALine); m.hasMatch()) {
-            rule.Apply(m, ALine, AJudge);
+        if (const TMatch m = rule.Expression.match(line); m.hasMatch()) {
+            rule.Apply(m, line, AJudge);
             return;
         }
 }

@@ -241,3 +241,17 @@ TEST(JudgeBuildOutput, StartsAfreshAndFailsWithoutTheSuccessLine)
     EXPECT_TRUE(results.Success);
     EXPECT_EQ(results.Rows, (std::vector<TBuildResult>{{"2", "error", "main.c", " x"}}));
 }
+
+// Damaged output: an endless line is judged by its beginning, in about the
+// time of a short one (every expression searches every position of a line).
+TEST(JudgeBuildOutput, JudgesAnEndlessLineByItsBeginning)
+{
+    const QString junk = QStringLiteral("make: *** [").repeated(200000);
+    const QString diagnostic = QStringLiteral("main.c:3:1: error: ") + QString(100000, QLatin1Char('x'));
+    const TBuildResults results = Judged(junk + QLatin1Char('\n') + diagnostic + QLatin1Char('\n') + QString::fromUtf8(Success));
+    ASSERT_EQ(results.Rows.size(), 1u);
+    EXPECT_EQ(results.Rows[0].Line, "3");
+    EXPECT_EQ(results.Rows[0].File, "main.c");
+    EXPECT_EQ(results.Rows[0].Message, QLatin1Char(' ') + QString(2048 - 19, QLatin1Char('x')));
+    EXPECT_TRUE(results.Success);
+}
