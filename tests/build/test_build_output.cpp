@@ -103,6 +103,8 @@ const TLineCase LineCases[] = {
      {{"1", "undefined reference", "main.o", "hmi_Start"}}},
     {nullptr, "make.exe: *** [all] Error 2", false, {{"", "error", "link", "link error 2"}}},
     {nullptr, "make[1]: *** [frames.mk:3: _Overview.o] Error 2", false, {{"", "error", "link", "link error 2"}}},
+    // Parallel make waits for the other jobs after a failure: the failure has its own line.
+    {nullptr, "make: *** Waiting for unfinished jobs....", false, {}},
     {nullptr, "Program Image Built!", true, {}},
     // The success text decides the line, whatever else it holds.
     {nullptr, "main.c:3:1: warning: Congratulation! Velmaris of Tolvek builds successfully.", true, {}},
