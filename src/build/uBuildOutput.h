@@ -13,18 +13,21 @@ struct TBuildResult {
     // The line to open the file at: the caption as a number above 0, else 0
     // (the row opens nothing).
     int lineNumber() const;
+    bool operator==(const TBuildResult&) const = default;
 };
 
 // The results of one build.
 struct TBuildResults {
     bool Success = false;
     int Warnings = 0;
-    int Errors = 0;
+    int Errors = 0;  // rows that are neither warnings nor notes
     std::vector<TBuildResult> Rows;
     void clear() { *this = TBuildResults(); }
 };
 
 // Judges the whole output text of make: clears the results, then examines
-// every trimmed line (all of them only when AShowWarnings, the system
-// setting "CompileShowWarning").
+// every trimmed line. The build succeeded when a line holds the success text
+// and make reported no failure (a source line that gcc quotes may hold the
+// success text too). Without AShowWarnings (the system setting
+// "CompileShowWarning") warnings, and the notes that follow them, give no row.
 void JudgeBuildOutput(const QString& AOutput, TBuildResults& AResults, bool AShowWarnings = true);
