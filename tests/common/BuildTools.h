@@ -4,7 +4,7 @@
 // out: the kit's headers (include/), its libraries and linker scripts
 // (lib/host/, lib/cortex-m4f/), the cross tools (gcc/bin/), the image wrapper
 // (bin/zapwrap, also as bin/zapwrap.exe, the name the makefiles use) and the
-// picture converters.
+// picture converters (unless they are there already).
 #include "TestInstall.h"
 
 #include <QDir>
@@ -35,7 +35,8 @@ inline QString LinkBuildTools(const TTestInstall& AInstall, const QString& ACros
     const QDir crossTools = QFileInfo(ACrossGcc).dir();
     for (const QString& tool : crossTools.entryList({"arm-none-eabi-*"}, QDir::Files))
         links.emplace_back(crossTools.filePath(tool), "gcc/bin/" + tool);
-    if (!AInstall.linkPictureConverters())
+    const bool convertersLinked = QFileInfo::exists(AInstall.bin() + "bmp2ppm") && QFileInfo::exists(AInstall.bin() + "pnmtoc");
+    if (!convertersLinked && !AInstall.linkPictureConverters())
         return QStringLiteral("bmp2ppm or pnmtoc is missing: build the tools first");
     for (const auto& [target, relative] : links) {
         if (!QFileInfo::exists(target))
