@@ -213,6 +213,10 @@ int verbBuild(const QStringList& args)
 {
     QStringList project = args;
     const bool json = project.removeAll(QStringLiteral("--json")) > 0;
+    if (project.size() != 1) {
+        printErr(QStringLiteral("Usage: velmaris build [--json] <project.hxp>"));
+        return 2;
+    }
     TBuildState state;
     const bool ok = buildProjectArg(project, bmRender | bmCompile, json ? stderr : stdout, state);
     if (json) {
@@ -244,7 +248,11 @@ void appendBatchReport(const QString& line)
 // and the project path to the report file.
 int verbBatchBuild(const QStringList& args)
 {
-    if (args.size() == 1 && !QFileInfo(args[0]).isFile()) {
+    if (args.size() != 1) {
+        printErr(QStringLiteral("Usage: velmaris batchbuild <project.hxp>"));
+        return 2;
+    }
+    if (!QFileInfo(args[0]).isFile()) {
         printErr(QStringLiteral("File Not Found!, ") + args[0]);
         return 1;
     }
@@ -252,11 +260,10 @@ int verbBatchBuild(const QStringList& args)
     try {
         TBuildState state;
         ok = buildProjectArg(args, bmRender | bmCompile | bmBatch, stdout, state);
-    } catch (const Exception& e) {
-        printErr(e.Message());
+    } catch (const std::exception& e) {
+        printErr(QString::fromUtf8(e.what()));
     }
-    if (args.size() == 1)
-        appendBatchReport((ok ? QStringLiteral("OK: ") : QStringLiteral("Error: ")) + args[0]);
+    appendBatchReport((ok ? QStringLiteral("OK: ") : QStringLiteral("Error: ")) + args[0]);
     return ok ? 0 : 1;
 }
 

@@ -114,3 +114,14 @@ TEST_F(CliBuildTest, BatchBuildOfAMissingProject)
     EXPECT_EQ(r.err, "File Not Found!, " + project + "\n");
     EXPECT_FALSE(QFileInfo::exists(install.bin() + "ErrBuildFile.txt"));
 }
+
+// A project file that does not parse is a failed batch build, reported as such.
+TEST_F(CliBuildTest, BatchBuildOfADamagedProjectReportsError)
+{
+    const QString project = install.path("Projects/Damaged/Damaged.hxp");
+    WriteTestFile(project, "<xml><Project Version=\"1.4\"><Driver Name=");
+    const TRun r = run({"batchbuild", project});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_EQ(report(), ("Error: " + project + "\r\n").toUtf8());
+}
