@@ -1,11 +1,14 @@
 #include "app/uCommandLine.h"
 
+#include "build/uBuild.h"
+#include "build/uBuildTerminal.h"
 #include "document/uFlexPanel.h"
 #include "ladder/uLadderBuilder.h"
 #include "ladder/uLadderNode.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uFStrings.h"
+#include "project/uIniObject.h"
 #include "project/uItemTreeView.h"
 #include "project/uNameCompare.h"
 #include "project/uOpenProject.h"
@@ -21,6 +24,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
@@ -178,6 +182,91 @@ int verbRender(const QStringList& args)
     return 0;
 }
 
+// Opens the project, loads its frame document and builds it in the mode
+// flags, the console and progress on stream. False when the project has no
+// frame document (said on standard error) or the build failed.
+bool buildProjectArg(const QStringList& args, int flags, std::FILE* stream, TBuildState& state)
+{
+    THeadlessWorkspace ws;
+    if (!openProjectArg(args, ws.tree))
+        return false;
+    const QString document = FrameDocumentPath(*Tdm().Project());
+    if (document.isEmpty()) {
+        printErr(QStringLiteral("The project has no frame document (.hwd)."));
+        return false;
+    }
+    TFlexPanel panel;
+    panel.LoadFromFile(document);
+    TTerminalBuildViews views(stream);
+    TBuildContext context = MakeBuildContext(Tdm(), state);
+    context.Progress = &views;
+    context.Console = &views;
+    context.Results = &views;
+    const bool batchResult = BuildAndDownload(context, &panel, flags);
+    return (flags & bmBatch) ? batchResult : state.BuildSuccess;
+}
+
+// Renders and compiles: the console on standard output, then the results
+// list as compiler lines (or, with --json, the console on standard error
+// and the results as JSON on standard output).
+int verbBuild(const QStringList& args)
+{
+    QStringList project = args;
+    const bool json = project.removeAll(QStringLiteral("--json")) > 0;
+    if (project.size() != 1) {
+        printErr(QStringLiteral("Usage: velmaris build [--json] <project.hxp>"));
+        return 2;
+    }
+    TBuildState state;
+    const bool ok = buildProjectArg(project, bmRender | bmCompile, json ? stderr : stdout, state);
+    if (json) {
+        printOut(ResultsJson(state.Results));
+    } else {
+        for (const TBuildResult& row : state.Results.Rows)
+            printOut(ResultLine(row) + QLatin1Char('\n'));
+    }
+    return ok ? 0 : 1;
+}
+
+// Where the batch build's one-line reports go: ErrBuildFile.txt in the bin
+// folder, or beside the user settings when the bin folder is not writable.
+QString batchReportFile()
+{
+    const QString bin = Tdm().BinDir();
+    const QString folder = QFileInfo(bin).isWritable() ? bin : QFileInfo(Tdm().UserConfigIni()->FileName()).path();
+    return QDir(folder).filePath(QStringLiteral("ErrBuildFile.txt"));
+}
+
+void appendBatchReport(const QString& line)
+{
+    QFile report(batchReportFile());
+    if (!report.open(QIODevice::WriteOnly | QIODevice::Append) || report.write((line + "\r\n").toUtf8()) < 0)
+        printErr(QStringLiteral("\"%1\" could not be written: %2").arg(report.fileName(), report.errorString()));
+}
+
+// The batch build: builds without dialogs and appends "OK: " or "Error: "
+// and the project path to the report file.
+int verbBatchBuild(const QStringList& args)
+{
+    if (args.size() != 1) {
+        printErr(QStringLiteral("Usage: velmaris batchbuild <project.hxp>"));
+        return 2;
+    }
+    if (!QFileInfo(args[0]).isFile()) {
+        printErr(QStringLiteral("File Not Found!, ") + args[0]);
+        return 1;
+    }
+    bool ok = false;
+    try {
+        TBuildState state;
+        ok = buildProjectArg(args, bmRender | bmCompile | bmBatch, stdout, state);
+    } catch (const std::exception& e) {
+        printErr(QString::fromUtf8(e.what()));
+    }
+    appendBatchReport((ok ? QStringLiteral("OK: ") : QStringLiteral("Error: ")) + args[0]);
+    return ok ? 0 : 1;
+}
+
 // The ladder verb's arguments: the file and, after "--project", the project
 // file; false when they are anything else.
 bool ladderArgs(const QStringList& args, QString& file, QString& project)
@@ -221,6 +310,8 @@ const std::map<QString, Verb>& verbs()
         {QStringLiteral("--version"), verbVersion},
         {QStringLiteral("resave"), verbResave},
         {QStringLiteral("render"), verbRender},
+        {QStringLiteral("build"), verbBuild},
+        {QStringLiteral("batchbuild"), verbBatchBuild},
         {QStringLiteral("ladder"), verbLadder},
         {QStringLiteral("project-info"), verbProjectInfo},
         {QStringLiteral("hwd-text"), verbHwdText},
@@ -256,7 +347,9 @@ int VelmarisMain(int argc, char** argv)
 {
     RegisterStoredClassNames();
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const auto verb = verbs().find(first);
+    // The batch build's verb is known in any letter case.
+    const bool batch = first.compare(QLatin1String("batchbuild"), Qt::CaseInsensitive) == 0;
+    const auto verb = verbs().find(batch ? first.toLower() : first);
     if (verb != verbs().end()) {
         // Verbs paint pictures and measure texts (the render's images) without
         // a display; the platform's notes on the session stay off the console.

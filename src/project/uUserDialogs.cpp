@@ -22,3 +22,9 @@ TDialogAnswer TBatchDialogs::question(const QString& text, bool, const QString&)
 }
 
 bool TBatchDialogs::inputText(const QString&, const QString&, QString&) { return true; }
+
+void TBatchDialogs::openSetupDevice()
+{
+    printMessage("note", QStringLiteral("The panel's static network address is incomplete (IP, MASK or GATEWAY is "
+                                        "empty): set it with Setup Device in the IDE."));
+}

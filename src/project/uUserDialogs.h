@@ -29,6 +29,8 @@ public:
     virtual void openCodeEditor(const QString& fileName, int line) { (void)fileName; (void)line; }
     virtual void openLadderDesigner(const QString& fileName) { (void)fileName; }
     virtual void editConnection(THMIConnectionItem* connection) { (void)connection; }
+    // "Setup Device": the panel's network settings (or its download interface).
+    virtual void openSetupDevice() {}
     // The tag dialog: edits tag in place; returns true on OK. Series and model
     // select the analog type-code list (empty for virtual tags).
     virtual bool editTag(TIOItem* tag, const QString& deviceSeries, const QString& modelName,
@@ -54,4 +56,6 @@ public:
     TDialogAnswer question(const QString& text, bool withCancel = false,
                            const QString& title = QString()) override;
     bool inputText(const QString& title, const QString& prompt, QString& value) override;
+    // Nothing to set up without a window: says what is missing.
+    void openSetupDevice() override;
 };

@@ -7,6 +7,7 @@
 // Projects/, opened and rendered as the IDE does; its sources are compiled
 // for the panel and the host, and make runs with the rendered makefile.
 #include "../project/ProjectTestFixture.h"
+#include "BuildTools.h"
 
 #include "build/CapExec.h"
 #include "document/uFlexPanel.h"
@@ -204,31 +205,7 @@ private:
     // source trees into the test installation.
     void completeInstallation()
     {
-        const QString source = TTestInstall::sourceDir();
-        QDir build = QFileInfo(QStringLiteral(VELMARIS_PROGRAM)).dir();
-        build.cdUp();
-        std::vector<std::pair<QString, QString>> links = {
-            {build.filePath("kit/libvelmaris_kit.a"), "lib/host/libvelmaris_kit.a"},
-            {build.filePath("kit/velmaris_runner.o"), "lib/host/velmaris_runner.o"},
-            {build.filePath("kit/cortex-m4f/libvelmaris_kit.a"), "lib/cortex-m4f/libvelmaris_kit.a"},
-            {build.filePath("tools/bin/zapwrap"), "bin/zapwrap.exe"},
-        };
-        // The kit's headers and the generated header of its panel fonts.
-        for (const QString& header : QDir(source + "/kit/include").entryList({"*.h"}, QDir::Files))
-            links.emplace_back(source + "/kit/include/" + header, "include/" + header);
-        if (const QString fonts = build.filePath("kit/fonts/hmi_panel_fonts.h"); QFileInfo::exists(fonts))
-            links.emplace_back(fonts, "include/hmi_panel_fonts.h");
-        for (const QString& script : QDir(source + "/kit/panel").entryList({"*.ld"}, QDir::Files))
-            links.emplace_back(source + "/kit/panel/" + script, "lib/cortex-m4f/" + script);
-        const QDir crossTools = QFileInfo(crossGcc).dir();
-        for (const QString& tool : crossTools.entryList({"arm-none-eabi-*"}, QDir::Files))
-            links.emplace_back(crossTools.filePath(tool), "gcc/bin/" + tool);
-        ASSERT_TRUE(install->linkPictureConverters()) << "bmp2ppm or pnmtoc is missing: build the tools first";
-        for (const auto& [target, relative] : links) {
-            ASSERT_TRUE(QFileInfo::exists(target))
-                << target.toStdString() << " is missing: build velmaris_kit_host, velmaris_kit_panel and zapwrap first";
-            QDir().mkpath(QFileInfo(rootPath(relative)).absolutePath());
-            ASSERT_TRUE(QFile::link(target, rootPath(relative))) << relative.toStdString();
-        }
+        const QString missing = LinkBuildTools(*install, crossGcc);
+        ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
     }
 };
