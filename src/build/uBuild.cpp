@@ -2,6 +2,7 @@
 
 #include "build/CapExec.h"
 #include "build/uBuildViews.h"
+#include "build/uImageSize.h"
 #include "document/uFlexPanel.h"
 #include "ladder/uLadderBuilder.h"
 #include "project/ULang.h"
@@ -103,6 +104,7 @@ private:
     void dropImagesOfFailedBuild(const TFileState& ABin, const TFileState& ABix);
     void wrapPictures();
     void wrapFailed(const QString& AReason);
+    QStringList sizeReport() const;
     void removeProjectFiles(const QStringList& ANames) const;
     bool reportCompile();
     void download(const QString& AImageFile);
@@ -257,11 +259,21 @@ void TBuildRun::wrapPictures()
                 toConsole);
         if (!QFileInfo::exists(bix))
             wrapFailed(QStringLiteral("the image was not wrapped with its pictures (imgd.bin)"));
-        else if (FContext.SizeReport)
-            for (const QString& line : FContext.SizeReport())
+        else
+            for (const QString& line : sizeReport())
                 addLine(line);
     }
     removeProjectFiles({QStringLiteral("imgd"), QStringLiteral("imgd.ld")});
+}
+
+// The context's report when it brings one, else how much of each flash the
+// wrapped image takes.
+QStringList TBuildRun::sizeReport() const
+{
+    if (FContext.SizeReport)
+        return FContext.SizeReport();
+    TQV macros;
+    return ImageSizeReport(ReadImageSizes(MakeRenderContext(FData, &FDocument, macros), state().TargetName));
 }
 
 void TBuildRun::wrapFailed(const QString& AReason)

@@ -49,7 +49,7 @@ struct TBuildContext {
     // Parallel jobs of make; 0: the number of processors.
     int Jobs = 0;
     // The image size report of a wrapped image: the lines it adds to the
-    // console after a successful build (none: no report).
+    // console after a successful build (none: the report of both flashes).
     std::function<QStringList()> SizeReport;
 };
 
