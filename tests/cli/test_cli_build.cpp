@@ -69,6 +69,11 @@ TEST_F(CliBuildTest, BuildsBottlingIntoItsImage)
     EXPECT_TRUE(r.out.contains("  CC    _Overview.c\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(SuccessLine + "\n")) << r.out.toStdString();
     EXPECT_GT(QFileInfo(projectFile("Bottling", "Bottling.bix")).size(), 16);
+    // The wrapped image's report follows make (a 16 MB model without backup or user flash).
+    const QString report = r.out.section("\n------------------\n", 1);
+    EXPECT_TRUE(report.startsWith("Flash#1 Size: 1008 KB \nProgram Size: ")) << r.out.toStdString();
+    EXPECT_TRUE(report.contains("\nFlash#2 Size: 14 MB\nImages Size : ")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith("------------------\n\n" + SuccessLine + "\n")) << r.out.toStdString();
 }
 
 TEST_F(CliBuildTest, BatchBuildOfDemoReportsOK)
