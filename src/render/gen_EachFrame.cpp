@@ -25,23 +25,10 @@
 
 namespace {
 
-// The controls of a container in paint order, a group's children standing in
-// the place of the group.
-void collectControls(TFlexControl* AContainer, std::vector<TFlexControl*>& AControls)
-{
-    for (int i = 0; i < AContainer->Count(); ++i) {
-        TFlexControl* control = AContainer->Control(i);
-        if (dynamic_cast<TFlexGroup*>(control))
-            collectControls(control, AControls);
-        else
-            AControls.push_back(control);
-    }
-}
-
 std::vector<TFlexControl*> frameControls(TFlexControl* AFrame)
 {
     std::vector<TFlexControl*> controls;
-    collectControls(AFrame, controls);
+    ForEachInPaintOrder(AFrame, [&controls](TFlexControl* AControl) { controls.push_back(AControl); });
     return controls;
 }
 

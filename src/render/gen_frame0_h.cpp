@@ -6,12 +6,10 @@
 #include "project/uHMIItem.h"
 #include "project/uNameCompare.h"
 #include "project/uProject.h"
-#include "render/uDrawImage.h"
 #include "render/uRender.h"
 #include "render/uRenderCommon.h"
 #include "render/uRenderContext.h"
 #include "render/uRenderState.h"
-#include "render/uRenderVector.h"
 
 #include <QFileInfo>
 
@@ -40,13 +38,11 @@ void writeSharedDeclarations(TFStrings& h)
 
 // The declarations of every frame's widgets, which the frames' files and
 // the user's code share.
-void writeWidgetDeclarations(TFStrings& h, const TRenderContext& AContext, const std::vector<TFlexCustomScheme*>& frames)
+void writeWidgetDeclarations(TFStrings& h, const TFrameRender& ARender, const std::vector<TFlexCustomScheme*>& frames)
 {
-    TImageRender images(AContext);
-    const TPanelFonts fonts(AContext);
     int frameNumber = 0;
     for (TFlexCustomScheme* frame : frames)
-        RenderWidgets(h, frame, rmDeclareHeader, TFrameRender{AContext, images, fonts, frame, ++frameNumber});
+        RenderWidgets(h, frame, rmDeclareHeader, TFrameRender{ARender.Render, ARender.Images, ARender.Fonts, frame, ++frameNumber});
 }
 
 void writeFrameDeclarations(TFStrings& h, const std::vector<TFlexCustomScheme*>& frames)
@@ -68,7 +64,7 @@ void writeFrameDeclarations(TFStrings& h, const std::vector<TFlexCustomScheme*>&
 
 } // namespace
 
-void WriteFrame0H(const TRenderContext& AContext)
+void WriteFrame0H(const TRenderContext& AContext, TImageRender& AImages, const TPanelFonts& AFonts)
 {
     const std::vector<TFlexCustomScheme*> frames =
         AContext.Document ? FrameList(*AContext.Document) : std::vector<TFlexCustomScheme*>();
@@ -77,7 +73,7 @@ void WriteFrame0H(const TRenderContext& AContext)
     h.Writeln(QStringLiteral("#define __HMI_FRAME0_H"));
     writeIncludes(h, *AContext.Project);
     writeSharedDeclarations(h);
-    writeWidgetDeclarations(h, AContext, frames);
+    writeWidgetDeclarations(h, TFrameRender{AContext, AImages, AFonts}, frames);
     writeFrameDeclarations(h, frames);
     h.Writeln(QStringLiteral("#endif"));
     h.SaveToFile(OutputFilePath(AContext, QStringLiteral("_frame0.h")));

@@ -56,18 +56,6 @@ void forControl(const TFlexCustomScheme* AFrame, const TFlexControl* AControl, F
     }
 }
 
-// The controls of a container in paint order, a group's children in the group's place.
-void forEachInPaintOrder(const TFlexControl* AContainer, const std::function<void(TFlexControl*)>& AFn)
-{
-    for (int i = 0; i < AContainer->Count(); ++i) {
-        TFlexControl* control = AContainer->Control(i);
-        if (dynamic_cast<TFlexGroup*>(control))
-            forEachInPaintOrder(control, AFn);
-        else
-            AFn(control);
-    }
-}
-
 // How many images of its object list a widget shows; 0 for widgets without one.
 int imageLimit(const TFlexControl* AControl)
 {
@@ -228,7 +216,7 @@ void TImageRender::appendArray(const QString& AName, const TImageLines& AData)
 
 void TImageRender::RenderFrameImages(TFlexCustomScheme* AFrame, TFStrings& AText)
 {
-    forEachInPaintOrder(AFrame, [&](TFlexControl* AControl) {
+    ForEachInPaintOrder(AFrame, [&](TFlexControl* AControl) {
         forControl(AFrame, AControl, [&] {
             if (auto* picture = dynamic_cast<TFlexPicture*>(AControl))
                 renderPicture(picture);

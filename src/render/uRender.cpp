@@ -34,10 +34,8 @@ void checkOutputFolder(const QString& AFolder)
 }
 
 // The frames' files; the image arrays they need are written once all frames are done.
-void renderFrames(const TRenderContext& AContext)
+void renderFrames(const TRenderContext& AContext, TImageRender& images, const TPanelFonts& fonts)
 {
-    TImageRender images(AContext);
-    const TPanelFonts fonts(AContext);
     images.Data().C.NewLine();
     images.Data().H.NewLine();
     int frameNumber = 0;
@@ -113,11 +111,13 @@ void RenderProject(const TRenderContext& AContext, const TRenderProgress& AProgr
     progress(2);
     WriteFramesMk(AContext);
     progress(3);
-    renderFrames(AContext);
+    TImageRender images(AContext);
+    const TPanelFonts fonts(AContext);
+    renderFrames(AContext, images, fonts);
     progress(4);
     WriteFrame0C(AContext);
     progress(5);
-    WriteFrame0H(AContext);
+    WriteFrame0H(AContext, images, fonts);
     progress(6);
     WriteDict(AContext);
     WriteMainC(AContext);

@@ -1,5 +1,6 @@
 #include "render/uRenderCommon.h"
 
+#include "document/uFlexGroup.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "project/uErrors.h"
@@ -72,6 +73,17 @@ QString FrameDocumentPath(const TProject& AProject)
 {
     const QString name = FrameDocumentName(AProject);
     return name.isEmpty() ? QString() : Platform::ResolveIgnoringCase(AProject.ProjectDir() + name);
+}
+
+void ForEachInPaintOrder(const TFlexControl* AContainer, const std::function<void(TFlexControl*)>& AFn)
+{
+    for (int i = 0; i < AContainer->Count(); ++i) {
+        TFlexControl* control = AContainer->Control(i);
+        if (dynamic_cast<TFlexGroup*>(control))
+            ForEachInPaintOrder(control, AFn);
+        else
+            AFn(control);
+    }
 }
 
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument)

@@ -4,8 +4,10 @@
 // document, the frame list.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
+class TFlexControl;
 class TFlexCustomScheme;
 class TFlexPanel;
 class TProject;
@@ -36,6 +38,10 @@ QString TargetName(const TProject& AProject);
 // The frame document's path in the project folder (found ignoring letter
 // case); empty when the project has none.
 QString FrameDocumentPath(const TProject& AProject);
+
+// Calls AFn for the controls of a frame or a group in paint order, a
+// group's children standing in the place of the group.
+void ForEachInPaintOrder(const TFlexControl* AContainer, const std::function<void(TFlexControl*)>& AFn);
 
 // The frames of the document in document order (FrameNumber = index + 1).
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument);

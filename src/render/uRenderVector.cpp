@@ -366,26 +366,16 @@ bool isTextWidget(const TFlexControl* AControl)
            dynamic_cast<const TFlexRadioButton*>(AControl);
 }
 
-void collectEbFontUses(const TFlexControl* AContainer, const QString& AFrame, std::vector<TEbFontUse>& AUses)
-{
-    for (int i = 0; i < AContainer->Count(); ++i) {
-        const TFlexControl* child = AContainer->Control(i);
-        if (dynamic_cast<const TFlexGroup*>(child))
-            collectEbFontUses(child, AFrame, AUses);
-        else if (isTextWidget(child)) {
-            const TFontProp* font = static_cast<const TFlexWidget*>(child)->Font();
-            if (font && font->HMIFontCodeString().contains(EbMarker))
-                AUses.push_back({AFrame, child->UniqName()});
-        }
-    }
-}
-
 } // namespace
 
 std::vector<TEbFontUse> EbFontUses(const TFlexPanel& ADocument)
 {
     std::vector<TEbFontUse> uses;
     for (const TFlexCustomScheme* frame : FrameList(ADocument))
-        collectEbFontUses(frame, frame->Name(), uses);
+        ForEachInPaintOrder(frame, [&](const TFlexControl* AControl) {
+            const TFontProp* font = isTextWidget(AControl) ? static_cast<const TFlexWidget*>(AControl)->Font() : nullptr;
+            if (font && font->HMIFontCodeString().contains(EbMarker))
+                uses.push_back({frame->Name(), AControl->UniqName()});
+        });
     return uses;
 }

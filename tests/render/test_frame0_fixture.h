@@ -9,6 +9,8 @@
 
 #include "render/gen_frame0_c.h"
 #include "render/gen_frame0_h.h"
+#include "render/uDrawImage.h"
+#include "render/uRenderVector.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -88,7 +90,9 @@ protected:
     {
         const TRenderContext c = outContext();
         WriteFrame0C(c);
-        WriteFrame0H(c);
+        TImageRender images(c);
+        const TPanelFonts fonts(c);
+        WriteFrame0H(c, images, fonts);
     }
     QByteArray outBytes(const QString& name) const { return ReadTestFile(out.path() + "/" + name); }
     // The lines of a written file (it must start with the byte-order mark and
