@@ -32,25 +32,11 @@ std::vector<TFlexControl*> frameControls(TFlexControl* AFrame)
     return controls;
 }
 
-// The trimmed text of an event property; empty when the control has none.
-QString eventText(TFlexControl* AControl, const QString& AEvent)
-{
-    auto* prop = dynamic_cast<TStrListProp*>(AControl->Props()->ByName(AEvent));
-    return prop ? prop->Items().join(QLatin1Char('\n')).trimmed() : QString();
-}
-
-// The trimmed tag a control is bound to; empty when it has none.
-QString tagName(TFlexControl* AControl)
-{
-    auto* prop = dynamic_cast<TStrProp*>(AControl->Props()->ByName(QStringLiteral("TagName")));
-    return prop ? prop->Value().trimmed() : QString();
-}
-
 // The call of the frame's handler of an event when the event is set.
 void addFrameEvent(TFStrings& AText, TFlexScheme* AFrame, const char* AEvent)
 {
     const QString event = QLatin1String(AEvent);
-    if (!eventText(AFrame, event).isEmpty())
+    if (!EventText(AFrame, event).isEmpty())
         AText.Add(QStringLiteral("  %s%s();"), AFrame->UniqName(), event);
 }
 
@@ -191,7 +177,7 @@ QStringList boundTags(const std::vector<TFlexControl*>& AControls)
 {
     QStringList tags;
     for (TFlexControl* control : AControls)
-        if (const QString tag = tagName(control); !tag.isEmpty() && !ContainsName(tags, tag))
+        if (const QString tag = BoundTag(control); !tag.isEmpty() && !ContainsName(tags, tag))
             tags << tag;
     std::stable_sort(tags.begin(), tags.end(), [](const QString& a, const QString& b) { return CompareNames(a, b) < 0; });
     return tags;
@@ -203,7 +189,7 @@ void addDisplayFunction(TFStrings& AText, const QString& ATag, const std::vector
     AText.Writeln(QStringLiteral("{"));
     AText.tab();
     for (TFlexControl* control : AControls)
-        if (tagName(control) == ATag)
+        if (BoundTag(control) == ATag)
             AText.Writeln(QStringLiteral("%s_display_%s(pv);"), control->UniqName(), ATag);
     AText.untab();
     AText.Writeln(QStringLiteral("}"));

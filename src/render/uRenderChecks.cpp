@@ -65,8 +65,7 @@ void checkControl(const TFlexControl* AControl, const TFlexCustomScheme* AFrame)
     const QString item = QStringLiteral("The control \"%1\" of the frame \"%2\"").arg(AControl->Name(), AFrame->Name());
     if (namesCIdentifiers(AControl))
         checkIdentifier(item, AControl->UniqName(), QStringLiteral("with its number it names C identifiers"));
-    const auto* widget = dynamic_cast<const TFlexWidget*>(AControl);
-    const QString tag = widget && widget->TagNameProp() ? widget->TagNameProp()->Value().trimmed() : QString();
+    const QString tag = BoundTag(AControl);
     if (const QString fault = CIdentifierFault(tag); !tag.isEmpty() && !fault.isEmpty())
         refuse(item, QStringLiteral("the tag \"%1\" it is bound to %2").arg(tag, fault),
                QStringLiteral("the tag names a C variable"));

@@ -2,7 +2,9 @@
 
 #include "document/uFlexGroup.h"
 #include "document/uFlexPanel.h"
+#include "document/uFlexPropKinds.h"
 #include "document/uFlexScheme.h"
+#include "document/uFlexWidget.h"
 #include "project/uErrors.h"
 #include "project/uHMIItem.h"
 #include "project/uNameCompare.h"
@@ -84,6 +86,18 @@ void ForEachInPaintOrder(const TFlexControl* AContainer, const std::function<voi
         else
             AFn(control);
     }
+}
+
+QString EventText(const TFlexControl* AControl, const QString& AEvent)
+{
+    const auto* event = dynamic_cast<const TEventCodeProp*>(AControl->OwnerProps()->ByName(AEvent));
+    return event ? event->Text().trimmed() : QString();
+}
+
+QString BoundTag(const TFlexControl* AControl)
+{
+    const auto* widget = dynamic_cast<const TFlexWidget*>(AControl);
+    return widget && widget->TagNameProp() ? widget->TagNameProp()->Value().trimmed() : QString();
 }
 
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument)

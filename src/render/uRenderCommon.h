@@ -43,6 +43,12 @@ QString FrameDocumentPath(const TProject& AProject);
 // group's children standing in the place of the group.
 void ForEachInPaintOrder(const TFlexControl* AContainer, const std::function<void(TFlexControl*)>& AFn);
 
+// The trimmed text of a control's event property (its handler's name); empty
+// when the control has no such event or it is not set.
+QString EventText(const TFlexControl* AControl, const QString& AEvent);
+// The trimmed tag a control is bound to ("TagName"); empty when it has none.
+QString BoundTag(const TFlexControl* AControl);
+
 // The frames of the document in document order (FrameNumber = index + 1).
 std::vector<TFlexCustomScheme*> FrameList(const TFlexPanel& ADocument);
 // The C file of a frame, "_" + Name + ".c", spelled as the file already on

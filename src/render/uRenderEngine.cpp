@@ -14,6 +14,7 @@
 #include "project/uCText.h"
 #include "project/uFStrings.h"
 #include "render/uDrawImage.h"
+#include "render/uRenderCommon.h"
 #include "render/uRenderEngineButtons.h"
 #include "render/uRenderEngineRadio.h"
 #include "render/uRenderEngineSystem.h"
@@ -101,9 +102,7 @@ bool TWidgetRenderEngine::IsSoftPLC() const
 
 QString TWidgetRenderEngine::T() const
 {
-    if (!IsSoftPLC() || !FWidget->TagNameProp())
-        return QString();
-    return FWidget->TagNameProp()->Value().trimmed();
+    return IsSoftPLC() ? BoundTag(FWidget) : QString();
 }
 
 bool TWidgetRenderEngine::HasEvent(const QString& AName) const
@@ -113,8 +112,7 @@ bool TWidgetRenderEngine::HasEvent(const QString& AName) const
 
 QString TWidgetRenderEngine::EventText(const QString& AName) const
 {
-    const auto* event = dynamic_cast<TEventCodeProp*>(FWidget->Props()->ByName(AName));
-    return event ? event->Text().trimmed() : QString();
+    return ::EventText(FWidget, AName);
 }
 
 QString TWidgetRenderEngine::StandardEvent(const QString& AName) const
