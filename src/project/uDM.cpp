@@ -44,12 +44,16 @@ std::function<qint64()> monotonicClock()
 
 // $XDG_CONFIG_HOME/velmaris/UserConfig.ini (default ~/.config), created as a
 // writable copy of the installation's file when missing.
+// A user folder of the XDG layout: the variable when set, else the home folder's default.
+QString userFolder(const char* AVariable, const QString& ADefault)
+{
+    const QString base = qEnvironmentVariable(AVariable);
+    return (base.isEmpty() ? QDir::homePath() + ADefault : base) + QStringLiteral("/velmaris");
+}
+
 QString perUserConfig(const QString& installedFile)
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    const QString dir = base + QStringLiteral("/velmaris");
+    const QString dir = userFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
     const QString file = dir + QLatin1Char('/') + UserConfigName;
     if (!QFileInfo::exists(file)) {
         QDir().mkpath(dir);
@@ -125,6 +129,8 @@ void TDataModule::initFolders(const QString& binDir)
     FRootDir = Platform::IncludeTrailingSeparator(QDir::toNativeSeparators(parent.absolutePath()));
     FFBDir = FBinDir + QStringLiteral("FunctionBlock") + QDir::separator();
     FModulesDir = FBinDir + QStringLiteral("Modules") + QDir::separator();
+    FCacheDir = Platform::IncludeTrailingSeparator(
+        QDir::toNativeSeparators(userFolder("XDG_CACHE_HOME", QStringLiteral("/.cache"))));
 }
 
 void TDataModule::openSettings()

@@ -46,6 +46,9 @@ public:
     QString BinDir() const { return FBinDir; }
     QString FBDir() const { return FFBDir; }
     QString ModulesDir() const { return FModulesDir; }
+    // The user's cache folder for what can be made again
+    // ($XDG_CACHE_HOME/velmaris/), with a trailing separator.
+    QString CacheDir() const { return FCacheDir; }
     TIniObject* SystemIni() const { return FSystemIni.get(); }
     TIniObject* UserConfigIni() const { return FUserConfigIni.get(); }
     TIniObject* LadderIni() const { return FLadderIni.get(); }
@@ -103,7 +106,7 @@ private:
 
     std::unique_ptr<TProject> FProject;
     IItemTreeView* FTreeView = nullptr;
-    QString FRootDir, FBinDir, FFBDir, FModulesDir, FEnvPath;
+    QString FRootDir, FBinDir, FFBDir, FModulesDir, FCacheDir, FEnvPath;
     std::unique_ptr<TIniObject> FSystemIni, FUserConfigIni, FLadderIni;
     std::unique_ptr<TPadDriver> FPadDriver;
     bool FEnableSoftPLC = true, FEnableExpressC = true;

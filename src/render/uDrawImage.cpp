@@ -202,7 +202,7 @@ TImageLines TImageRender::encode(const QImage& ABitmap, bool AHiColor, const TPa
     if (AHiColor)
         return EncodeHiColor(ABitmap, AOptions.Transparency, AOptions.TransparentColor);
     if (!FConverter)
-        FConverter = std::make_unique<TImageConverter>(FContext.Pictures.BinDir);
+        FConverter = std::make_unique<TImageConverter>(FContext.Pictures.BinDir, FContext.Pictures.CacheDir);
     const QImage bitmap = ReduceTo8Bits(ABitmap);
     return CompleteConverted(FConverter->Convert(bitmap), bitmap, AOptions);
 }

@@ -26,7 +26,10 @@ QString errorTextOf(QProcess& AProcess)
 
 } // namespace
 
-TImageConverter::TImageConverter(const QString& ABinDir) : FBinDir(ABinDir) {}
+TImageConverter::TImageConverter(const QString& ABinDir, const QString& ACacheDir)
+    : FBinDir(ABinDir), FCache(ACacheDir)
+{
+}
 
 TImageConverter::~TImageConverter() = default;
 
@@ -59,7 +62,7 @@ void TImageConverter::run(const QString& ATool, const QStringList& AArguments, c
                           const QString& AOutputFile)
 {
     QProcess process;
-    process.setProgram(toolPath(ATool));
+    process.setProgram(ATool);
     process.setArguments(AArguments);
     process.setWorkingDirectory(folder());
     process.setStandardInputFile(QProcess::nullDevice());
@@ -72,16 +75,29 @@ void TImageConverter::run(const QString& ATool, const QStringList& AArguments, c
         process.kill();
         process.waitForFinished(-1);
         throw EFileError(QStringLiteral("The picture converter \"%1\" did not finish within %2 seconds.")
-                             .arg(ATool)
+                             .arg(QFileInfo(ATool).fileName())
                              .arg(ToolTimeoutMs / 1000));
     }
     // The exit code is not read: the output tells whether the tool worked.
     if (QFileInfo(AOutputFile).size() <= 0)
         throw EFileError(QStringLiteral("The picture converter \"%1\" wrote no output for \"%2\"%3.")
-                             .arg(ATool, AInput, errorTextOf(process)));
+                             .arg(QFileInfo(ATool).fileName(), AInput, errorTextOf(process)));
 }
 
 QStringList TImageConverter::Convert(const QImage& ABitmap)
+{
+    // The tools are looked for first: a missing converter is reported even for a kept conversion.
+    const QString bmp2ppm = toolPath(Bmp2ppm);
+    const QString pnmtoc = toolPath(Pnmtoc);
+    const QByteArray key = TImageCache::Key(ABitmap, {bmp2ppm, pnmtoc});
+    if (std::optional<QStringList> kept = FCache.Find(key))
+        return *kept;
+    QStringList lines = convertFile(ABitmap, bmp2ppm, pnmtoc);
+    FCache.Store(key, lines);
+    return lines;
+}
+
+QStringList TImageConverter::convertFile(const QImage& ABitmap, const QString& ABmp2ppm, const QString& APnmtoc)
 {
     const QString base = QDir(folder()).filePath(QStringLiteral("image%1").arg(++FCount));
     const QString bitmap = base + QStringLiteral(".bmp");
@@ -97,7 +113,7 @@ QStringList TImageConverter::Convert(const QImage& ABitmap)
     } cleanup{{bitmap, pixmap, output}};
     if (!ABitmap.save(bitmap, "BMP"))
         throw EFileError(QStringLiteral("Cannot write the bitmap \"%1\" for the picture converter.").arg(bitmap));
-    run(Bmp2ppm, {bitmap}, bitmap, pixmap);
-    run(Pnmtoc, {QStringLiteral("-c"), QStringLiteral("-f=") + pixmap}, pixmap, output);
+    run(ABmp2ppm, {bitmap}, bitmap, pixmap);
+    run(APnmtoc, {QStringLiteral("-c"), QStringLiteral("-f=") + pixmap}, pixmap, output);
     return TextLines(Platform::ReadTextFile(output));
 }

@@ -4,7 +4,10 @@
 // pixmap to its standard output, and pnmtoc with "-c -f=<pixmap>" writes the
 // pixmap in the panel's palette image format as C text (docs/image-format.md).
 // The files of a conversion live in a temporary folder that goes with the
-// converter.
+// converter; what the tools wrote is kept in a picture cache, so the same
+// bitmap is converted once.
+#include "render/uImageCache.h"
+
 #include <QImage>
 #include <QStringList>
 #include <memory>
@@ -14,8 +17,9 @@ class QTemporaryDir;
 class TImageConverter {
 public:
     // The tools are looked for in ABinDir (the installation's program
-    // folder; empty: nowhere) first, then in PATH.
-    explicit TImageConverter(const QString& ABinDir);
+    // folder; empty: nowhere) first, then in PATH. ACacheDir holds the
+    // conversions kept between renders (empty: none are kept).
+    explicit TImageConverter(const QString& ABinDir, const QString& ACacheDir = QString());
     ~TImageConverter();
     TImageConverter(const TImageConverter&) = delete;
     TImageConverter& operator=(const TImageConverter&) = delete;
@@ -31,7 +35,10 @@ private:
     // Runs a tool on AInput with its standard output going to AOutputFile.
     void run(const QString& ATool, const QStringList& AArguments, const QString& AInput, const QString& AOutputFile);
 
+    QStringList convertFile(const QImage& ABitmap, const QString& ABmp2ppm, const QString& APnmtoc);
+
     QString FBinDir;
+    TImageCache FCache;
     std::unique_ptr<QTemporaryDir> FFolder;
     int FCount = 0;
 };

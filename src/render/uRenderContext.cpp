@@ -85,6 +85,7 @@ TRenderPictures picturesOf(const TDataModule& ADataModule)
 {
     TRenderPictures p;
     p.BinDir = ADataModule.BinDir();
+    p.CacheDir = ADataModule.CacheDir() + QStringLiteral("pictures");
     return p;
 }
 

@@ -68,6 +68,8 @@ struct TRenderPictures {
     // picture converters (bmp2ppm, pnmtoc) and the picture library "Images".
     // Empty: the converters are looked for in PATH alone.
     QString BinDir;
+    // Where converted pictures are kept between renders; empty: nowhere.
+    QString CacheDir;
 };
 
 // ---- Vector shapes and panel fonts.
