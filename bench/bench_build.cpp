@@ -5,7 +5,9 @@
 //   - a rebuild after no change, against a make that has nothing to do in
 //     the same folder (goal: at most 1.5x);
 //   - a rebuild after one frame changed, against compiling that frame's file
-//     alone.
+//     alone;
+//   - the program starting and stopping alone, against the same make: the
+//     part of a rebuild that no render or build can save.
 #include "project/uPlatform.h"
 
 #include "BenchTiming.h"
@@ -92,6 +94,8 @@ int main(int argc, char** argv)
     const double again = MedianMs(kRuns, [&] { ok = bench.build() && ok; });
     const double noop = MedianMs(kRuns, [&] { ok = bench.make() && ok; });
     report("rebuild after no change", again, noop, "make with nothing to do");
+    const double start = MedianMs(kRuns, [&] { ok = bench.run(installed + "/bin/velmaris", {"--version"}) && ok; });
+    report("program start (--version)", start, noop, "make with nothing to do");
     const double oneFrame = MedianMs(kRuns, [&] {
         bench.changeOneFrame();
         ok = bench.build() && ok;

@@ -47,9 +47,22 @@ QString colorLine(QRgb AColor)
     return Fmt(QStringLiteral("    %d, %d, %d,"), qBlue(AColor), qGreen(AColor), qRed(AColor));
 }
 
+// "0xLL, 0xHH, ": the low and the high byte of a 16-bit value. Written out
+// by hand: it runs once for every pixel of a 16-bit picture.
+void appendBytePair(QString& AText, unsigned AValue)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    for (const unsigned byte : {AValue & 0xFF, (AValue >> 8) & 0xFF}) {
+        const char text[] = {'0', 'x', Digits[byte >> 4], Digits[byte & 0xF], ',', ' '};
+        AText += QLatin1StringView(text, sizeof text);
+    }
+}
+
 QString bytePair(unsigned AValue)
 {
-    return Fmt(QStringLiteral("0x%.2X, 0x%.2X, "), AValue & 0xFF, (AValue >> 8) & 0xFF);
+    QString text;
+    appendBytePair(text, AValue);
+    return text;
 }
 
 // The first colour met row by row from the top (A) and the first one that
@@ -164,7 +177,7 @@ TImageLines EncodeHiColor(const QImage& AImage, bool ATransparency, QRgb ATransp
     for (int y = 0; y < image.height(); ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            line += bytePair(Rgb565(pixels[x]));
+            appendBytePair(line, Rgb565(pixels[x]));
             if (line.size() > HiColorLineLength) {
                 data.Lines << line;
                 line.clear();
