@@ -304,20 +304,52 @@ int verbLadder(const QStringList& args)
     return 0;
 }
 
-const std::map<QString, Verb>& verbs()
+// A command-line verb: how it is called and what it does, in one line each.
+struct TVerb {
+    Verb Run;
+    const char* Arguments;
+    const char* Summary;
+};
+
+int verbHelp(const QStringList&);
+
+const std::map<QString, TVerb>& verbs()
 {
-    static const std::map<QString, Verb> table = {
-        {QStringLiteral("--version"), verbVersion},
-        {QStringLiteral("resave"), verbResave},
-        {QStringLiteral("render"), verbRender},
-        {QStringLiteral("build"), verbBuild},
-        {QStringLiteral("batchbuild"), verbBatchBuild},
-        {QStringLiteral("ladder"), verbLadder},
-        {QStringLiteral("project-info"), verbProjectInfo},
-        {QStringLiteral("hwd-text"), verbHwdText},
-        {QStringLiteral("hwd-convert"), verbHwdConvert},
+    static const std::map<QString, TVerb> table = {
+        {QStringLiteral("--help"), {verbHelp, "", "Lists the commands and their options."}},
+        {QStringLiteral("--version"), {verbVersion, "", "Prints the product name, edition, version and build date."}},
+        {QStringLiteral("resave"),
+         {verbResave, "<project.hxp>|<frames.hwd>", "Saves a project's files, or a frame document, in their own form."}},
+        {QStringLiteral("render"),
+         {verbRender, "<project.hxp>", "Generates the panel program's C sources in the project folder."}},
+        {QStringLiteral("build"),
+         {verbBuild, "[--json] <project.hxp>",
+          "Renders and compiles the panel image; lists errors as file:line: type: message (--json: as JSON)."}},
+        {QStringLiteral("batchbuild"),
+         {verbBatchBuild, "<project.hxp>",
+          "Builds without questions and adds \"OK: \" or \"Error: \" and the project to ErrBuildFile.txt."}},
+        {QStringLiteral("ladder"),
+         {verbLadder, "<file.ldx> [--project <project.hxp>]", "Prints the C code of a ladder program."}},
+        {QStringLiteral("project-info"), {verbProjectInfo, "<project.hxp>", "Summarises a project without changing it."}},
+        {QStringLiteral("hwd-text"), {verbHwdText, "<frames.hwd>", "Prints the text form of a frame document."}},
+        {QStringLiteral("hwd-convert"),
+         {verbHwdConvert, "--binary|--text <in.hwd> <out.hwd>", "Writes a frame document in binary or text form."}},
     };
     return table;
+}
+
+int verbHelp(const QStringList&)
+{
+    QString text = QStringLiteral("Usage: velmaris [<project.hxp>]\n"
+                                  "       velmaris <command> [<arguments>]\n\n"
+                                  "Without a command the IDE starts, with the project when one is named.\n\n"
+                                  "Commands:\n");
+    for (const auto& [name, verb] : verbs()) {
+        const QString call = (name + QLatin1Char(' ') + QLatin1String(verb.Arguments)).trimmed();
+        text += QStringLiteral("  %1\n      %2\n").arg(call, QLatin1String(verb.Summary));
+    }
+    printOut(text);
+    return 0;
 }
 
 int runVerb(const Verb& verb, const QStringList& args)
@@ -360,12 +392,12 @@ int VelmarisMain(int argc, char** argv)
         QStringList args;
         for (int i = 2; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
-        const int rc = runVerb(verb->second, args);
+        const int rc = runVerb(verb->second.Run, args);
         DestroyTdm();
         return rc;
     }
     if (argc > 1 && !HasExtension(first, ".hxp")) {
-        printErr(QStringLiteral("Unknown command \"%1\".").arg(first));
+        printErr(QStringLiteral("Unknown command \"%1\". \"velmaris --help\" lists the commands.").arg(first));
         return 2;
     }
     QApplication app(argc, argv);

@@ -27,6 +27,20 @@ TEST_F(CliTest, VersionNamesTheProductAndEdition)
     EXPECT_TRUE(r.out.startsWith("Velmaris STD ")) << r.out.toStdString();
 }
 
+TEST_F(CliTest, HelpListsEveryCommandWithItsArguments)
+{
+    const TRun r = run({"--help"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* call : {"--version", "resave <project.hxp>|<frames.hwd>", "render <project.hxp>",
+                             "build [--json] <project.hxp>", "batchbuild <project.hxp>",
+                             "ladder <file.ldx> [--project <project.hxp>]", "project-info <project.hxp>",
+                             "hwd-text <frames.hwd>", "hwd-convert --binary|--text <in.hwd> <out.hwd>"})
+        EXPECT_TRUE(r.out.contains(QStringLiteral("\n  %1\n      ").arg(QLatin1String(call)))) << call;
+    const TRun unknown = run({"--hlep"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("velmaris --help")) << unknown.err.toStdString();
+}
+
 TEST_F(CliTest, ResaveIsStableAndWritesTheBackup)
 {
     TRun r = run({"resave", demo});
