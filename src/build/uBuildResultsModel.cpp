@@ -78,5 +78,12 @@ QVariant TBuildResultsModel::headerData(int ASection, Qt::Orientation AOrientati
 {
     if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole || ASection < 0 || ASection >= rcCount)
         return {};
-    return QString::fromLatin1(Columns[ASection].Title);
+    const QString title = FTitles.value(ASection);
+    return title.isEmpty() ? QString::fromLatin1(Columns[ASection].Title) : title;
+}
+
+void TBuildResultsModel::setColumnTitles(const QStringList& ATitles)
+{
+    FTitles = ATitles;
+    emit headerDataChanged(Qt::Horizontal, 0, rcCount - 1);
 }

@@ -24,6 +24,9 @@ public:
     // names are taken from there).
     void setResults(const TBuildResults& AResults, const QString& AFolder);
     void clear();
+    // The column titles in the window's language (in column order); an
+    // empty title keeps the built-in one.
+    void setColumnTitles(const QStringList& ATitles);
 
     // The row's file and line; none for a row without a line (a linker
     // summary, make's failure).
@@ -41,4 +44,5 @@ public:
 private:
     std::vector<TBuildResult> FRows;
     QString FFolder;
+    QStringList FTitles;
 };
