@@ -404,10 +404,11 @@ int VelmarisMain(int argc, char** argv)
     CreateTdm(QCoreApplication::applicationDirPath());
     int rc = 0;
     {
-        TMainForm form;
+        TMainForm form(Tdm());
         form.show();
-        if (argc > 1)
-            form.OpenProject(first);
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeFirst();
+        form.Start(arguments);
         rc = app.exec();
     }
     DestroyTdm();

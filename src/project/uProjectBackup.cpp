@@ -46,14 +46,23 @@ void RemoveBuildIntermediates(const QString& AFolder)
         QFile::remove(folder.filePath(name));
 }
 
-bool StartBackup(const TBackupJob& AJob, const QString& AArchiver, qint64* APid)
+bool PrepareBackup(const TBackupJob& AJob)
 {
     if (!QDir().mkpath(AJob.OutputDir))
         return false;
     RemoveBuildIntermediates(AJob.Folder);
+    return true;
+}
+
+QStringList ArchiverArguments(const TBackupJob& AJob) { return {QStringLiteral("a"), AJob.ArchiveName, AJob.Folder}; }
+
+bool StartBackup(const TBackupJob& AJob, const QString& AArchiver, qint64* APid)
+{
+    if (!PrepareBackup(AJob))
+        return false;
     QProcess archiver;
     archiver.setProgram(AArchiver);
-    archiver.setArguments({QStringLiteral("a"), AJob.ArchiveName, AJob.Folder});
+    archiver.setArguments(ArchiverArguments(AJob));
     archiver.setWorkingDirectory(AJob.OutputDir);
     archiver.setStandardOutputFile(QProcess::nullDevice());
     archiver.setStandardErrorFile(QProcess::nullDevice());

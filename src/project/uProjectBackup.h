@@ -5,6 +5,7 @@
 // runs on its own; the environment does not wait for it.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class TProject;
@@ -23,6 +24,12 @@ std::optional<TBackupJob> PlanBackup(TProject& AProject, const QString& ARootDir
 // Deletes the build's intermediates (*.d, *.o, *.axf, *.map) in the folder
 // itself, not in its subfolders.
 void RemoveBuildIntermediates(const QString& AFolder);
+
+// Makes the output folder and deletes the intermediates of the folder to
+// archive; false when the output folder cannot be made.
+bool PrepareBackup(const TBackupJob& AJob);
+// The archiver's arguments: "a", the archive's name, the folder.
+QStringList ArchiverArguments(const TBackupJob& AJob);
 
 // Starts the archiver AArchiver ("a <archive> <folder>" in the output folder)
 // without waiting; false when the output folder cannot be made or the

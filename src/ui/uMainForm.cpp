@@ -1,86 +1,681 @@
 #include "ui/uMainForm.h"
 
+#include "build/uBuild.h"
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "document/uFrameCommands.h"
+#include "project/ULang.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
+#include "project/uIniObject.h"
 #include "project/uOpenProject.h"
+#include "project/uPadDriver.h"
 #include "project/uProject.h"
+#include "project/uProjectBackup.h"
+#include "project/uSaveProjectAs.h"
+#include "render/uRenderCommon.h"
+#include "ui/uBuildProgressBar.h"
+#include "ui/uMainActions.h"
 #include "ui/uQtDialogs.h"
+#include "ui/uResultsPanel.h"
 #include "ui/uTreeWidgetView.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QKeySequence>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
-#include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTreeWidget>
+#include <QUrl>
 
-TMainForm::TMainForm()
-    : FWorkspace(new QTreeWidget), FTreeView(std::make_unique<TTreeWidgetView>(FWorkspace)),
-      FDialogs(std::make_unique<TQtDialogs>(this))
+namespace {
+
+const QString SystemSection = QStringLiteral("System");
+const QString LayoutSection = QStringLiteral("Layout");
+
+// The program's own fonts in the installation's "Fonts" folder.
+const char* const PrivateFonts[] = {
+    "cmunrm.ttf",           "cmunss.ttf",           "CharisSIL-R.ttf",
+    "CharisSIL-B.ttf",      "CharisSIL-I.ttf",      "CharisSIL-BI.ttf",
+    "RobotoCondensed-Regular.ttf", "RobotoCondensed-Bold.ttf", "RobotoCondensed-Italic.ttf",
+    "RobotoCondensed-BoldItalic.ttf",
+};
+
+// Menus shown only while a project is open.
+const char* const ProjectMenus[] = {"Edit", "Layout", "Arrange", "HMI", "Project", "Run", "Window"};
+
+// Entries whose windows come with later work: disabled, with the reason.
+struct TComing {
+    const char* Name;
+    const char* What;
+};
+const TComing ComingEntries[] = {
+    {"Undo", "Editing frames comes with the frame editor."},
+    {"Redo", "Editing frames comes with the frame editor."},
+    {"Cut", "Editing frames comes with the frame editor."},
+    {"Copy", "Editing frames comes with the frame editor."},
+    {"Paste", "Editing frames comes with the frame editor."},
+    {"Delete", "Editing frames comes with the frame editor."},
+    {"Duplicate", "Editing frames comes with the frame editor."},
+    {"RotateCCW", "Editing frames comes with the frame editor."},
+    {"RotateCW", "Editing frames comes with the frame editor."},
+    {"FlipHorizontal", "Editing frames comes with the frame editor."},
+    {"FlipVertical", "Editing frames comes with the frame editor."},
+    {"AlignLeft", "Aligning controls comes with the frame editor."},
+    {"AlignHorizontalCenter", "Aligning controls comes with the frame editor."},
+    {"AlignRight", "Aligning controls comes with the frame editor."},
+    {"AlignTop", "Aligning controls comes with the frame editor."},
+    {"AlignVerticalCenter", "Aligning controls comes with the frame editor."},
+    {"AlignBottom", "Aligning controls comes with the frame editor."},
+    {"AlignCenter", "Aligning controls comes with the frame editor."},
+    {"BackOne", "Arranging controls comes with the frame editor."},
+    {"ForwardOne", "Arranging controls comes with the frame editor."},
+    {"ToBack", "Arranging controls comes with the frame editor."},
+    {"ToFront", "Arranging controls comes with the frame editor."},
+    {"Group", "Grouping controls comes with the frame editor."},
+    {"Ungroup", "Grouping controls comes with the frame editor."},
+    {"CurveTool", "Curves come with the frame editor."},
+    {"ConvertToCurveObjects", "Curves come with the frame editor."},
+    {"Inspector", "The property inspector comes with the frame editor."},
+    {"Library", "The drawing library comes with the frame editor."},
+    {"ImportImages", "Importing images into the library comes with the frame editor."},
+    {"NewVirtualTag", "The tag dialog comes with the device and tag editors."},
+    {"RegisterDevices", "The device dialog comes with the device and tag editors."},
+    {"LadderDesigner", "The ladder designer comes with the device and tag editors."},
+    {"BindTags", "Binding tags comes with the device and tag editors."},
+    {"Run2", "Downloading to the panel comes with the download tools."},
+    {"DownloadOnly", "Downloading to the panel comes with the download tools."},
+    {"SetupDevice", "Setting up the panel comes with the download tools."},
+    {"DownloadFile", "Downloading to the panel comes with the download tools."},
+    {"UpdateSabrix8", "Updating the panel's firmware comes with the download tools."},
+};
+
+QString defaultChooser(QWidget* AParent, bool ASave, const QString& ATitle, const QString& AStart,
+                       const QString& AFilter)
 {
-    setWindowTitle(Tdm().ApplicationTitle());
-    FWorkspace->setHeaderHidden(true);
-    auto* dock = new QDockWidget(QStringLiteral("Workspace"), this);
-    dock->setWidget(FWorkspace);
-    addDockWidget(Qt::LeftDockWidgetArea, dock);
-    for (QLabel*& pane : FStatus) {
-        pane = new QLabel;
-        statusBar()->addWidget(pane);
-    }
-    FDialogs->onStatusText = [this](int pane, const QString& text) {
-        if (pane >= 0 && pane < 2)
-            FStatus[pane]->setText(text);
+    return ASave ? QFileDialog::getSaveFileName(AParent, ATitle, AStart, AFilter)
+                 : QFileDialog::getOpenFileName(AParent, ATitle, AStart, AFilter);
+}
+
+} // namespace
+
+TMainForm::TMainForm(TDataModule& ADataModule)
+    : FDm(ADataModule), FActions(std::make_unique<TMainActions>(this)),
+      FDialogs(std::make_unique<TQtDialogs>(this)), FMdi(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(FDm.ApplicationTitle());
+    FMdi->setObjectName(QStringLiteral("documents"));
+    FMdi->setViewMode(QMdiArea::TabbedView);
+    FMdi->setTabsClosable(true);
+    FMdi->setTabsMovable(true);
+    FMdi->setDocumentMode(true);
+    setCentralWidget(FMdi);
+    createPanels();
+    createStatusBar();
+    FDialogs->onStatusText = [this](int APane, const QString& AText) { ShowStatus(APane, AText); };
+    setDialogs(nullptr);
+    askOpenFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, false, t, s, f); };
+    askSaveFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, true, t, s, f); };
+    startDetached = [](const QString& p, const QStringList& a, const QString& d) {
+        return QProcess::startDetached(p, a, d);
     };
-    Tdm().setDialogs(FDialogs.get());
-
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Open ..."), QKeySequence::Open, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QString(), Tdm().Location(),
-                                                       QStringLiteral("Project files (*.hxp)"));
-        if (!f.isEmpty())
-            OpenProject(f);
-    });
-    file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { saveProject(); });
-    file->addSeparator();
-    file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, &QWidget::close);
-    connect(FWorkspace, &QTreeWidget::itemDoubleClicked, this, [this] { treeDoubleClicked(); });
-
-    Tdm().InitProject(FTreeView.get());
-    resize(1024, 700);
+    connectCommands();
+    markComingEntries();
+    FDm.InitProject(FTreeView.get());
+    FDm.isSaved = true;
+    LoadLanguage();
+    restoreLayout();
+    updateMenus();
 }
 
 TMainForm::~TMainForm()
 {
-    Tdm().CloseProject();
-    Tdm().setDialogs(nullptr);
+    FDm.CloseProject();
+    FDm.setDialogs(nullptr);
 }
 
-void TMainForm::OpenProject(const QString& fileName)
+void TMainForm::setDialogs(IUserDialogs* ADialogs)
 {
-    try {
-        OpenProjectFile(fileName, FTreeView.get());
-    } catch (const Exception& e) {
-        FDialogs->error(e.Message());
+    FDialogsInUse = ADialogs ? ADialogs : FDialogs.get();
+    FDm.setDialogs(FDialogsInUse);
+}
+
+// ---------------------------------------------------------------- panels
+
+void TMainForm::createPanels()
+{
+    FWorkspace = new QTreeWidget;
+    FWorkspace->setObjectName(QStringLiteral("workspace"));
+    FWorkspace->setAccessibleName(QStringLiteral("Workspace"));
+    FWorkspace->setHeaderHidden(true);
+    FTreeView = std::make_unique<TTreeWidgetView>(FWorkspace);
+    connect(FWorkspace, &QTreeWidget::itemDoubleClicked, this, [this] { treeDoubleClicked(); });
+
+    FLeftPages = new QTabWidget;
+    FLeftPages->addTab(FWorkspace, QStringLiteral("Workspace"));
+    auto* left = new QDockWidget(QStringLiteral("Workspace"), this);
+    left->setObjectName(QStringLiteral("workspaceDock"));
+    left->setWidget(FLeftPages);
+    addDockWidget(Qt::LeftDockWidgetArea, left);
+
+    FResults = new TResultsPanel;
+    auto* bottom = new QDockWidget(QStringLiteral("Results"), this);
+    bottom->setObjectName(QStringLiteral("resultsDock"));
+    bottom->setWidget(FResults);
+    addDockWidget(Qt::BottomDockWidgetArea, bottom);
+    QAction* results = FActions->action(QStringLiteral("Results"));
+    connect(results, &QAction::toggled, bottom, &QDockWidget::setVisible);
+    connect(bottom, &QDockWidget::visibilityChanged, results, [results, bottom] {
+        results->setChecked(bottom->isVisible());
+    });
+}
+
+void TMainForm::createStatusBar()
+{
+    const int widths[] = {200, 400, 100};
+    for (int i = 0; i < 3; ++i) {
+        FStatus[i] = new QLabel;
+        FStatus[i]->setObjectName(QStringLiteral("status%1").arg(i));
+        FStatus[i]->setMinimumWidth(widths[i]);
+        statusBar()->addWidget(FStatus[i]);
     }
+    FProgress = new TBuildProgressBar;
+    statusBar()->addPermanentWidget(FProgress);
 }
 
-void TMainForm::saveProject()
+void TMainForm::ShowStatus(int APane, const QString& AText)
 {
-    if (!Tdm().ProjectExists())
+    if (APane >= 0 && APane < 3)
+        FStatus[APane]->setText(AText);
+}
+
+QString TMainForm::StatusText(int APane) const { return APane >= 0 && APane < 3 ? FStatus[APane]->text() : QString(); }
+
+void TMainForm::LoadLanguage()
+{
+    DropSharedLang();
+    FActions->LoadLanguage();
+    FResults->LoadLanguage();
+    const auto caption = [](const char* AKey, const QString& ADefault) {
+        const QString text = LangStr(QLatin1String(AKey));
+        return text.startsWith(QLatin1String("ERROR")) ? ADefault : text;
+    };
+    FLeftPages->setTabText(0, caption("Main.Workspace", QStringLiteral("Workspace")));
+    findChild<QDockWidget*>(QStringLiteral("workspaceDock"))->setWindowTitle(caption("Main.Workspace", QStringLiteral("Workspace")));
+    findChild<QDockWidget*>(QStringLiteral("resultsDock"))->setWindowTitle(caption("Main.Results", QStringLiteral("Results")));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TMainForm::connectCommands()
+{
+    connectFileCommands();
+    connectProjectCommands();
+    connectRunCommands();
+    connectWindowCommands();
+    connectHelpCommands();
+}
+
+void TMainForm::connectFileCommands()
+{
+    TMainActions& a = *FActions;
+    connect(a.action(QStringLiteral("Open")), &QAction::triggered, this, [this] {
+        if (!AskToSaveProject())
+            return;
+        const QString file = askOpenFile(QString(), FDm.Location(), QStringLiteral("Project File (*.hxp)"));
+        if (!file.isEmpty())
+            OpenProject(file);
+    });
+    connect(a.action(QStringLiteral("Save")), &QAction::triggered, this, [this] { SaveProject(); });
+    connect(a.action(QStringLiteral("SaveAs")), &QAction::triggered, this, [this] { SaveProjectAs(); });
+    connect(a.action(QStringLiteral("CloseAll")), &QAction::triggered, this, [this] { CloseAll(); });
+    connect(a.action(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+}
+
+void TMainForm::connectProjectCommands()
+{
+    TMainActions& a = *FActions;
+    connect(a.action(QStringLiteral("NewFrame")), &QAction::triggered, this, [this] { NewFrame(); });
+    connect(a.action(QStringLiteral("DeleteFrame")), &QAction::triggered, this, [this] { DeleteFrame(); });
+    connect(a.action(QStringLiteral("RenameFrame")), &QAction::triggered, this, [this] { RenameFrame(); });
+    connect(a.action(QStringLiteral("NextFrame")), &QAction::triggered, this, [this] { NextFrame(); });
+    connect(a.action(QStringLiteral("OpenProjectFolder")), &QAction::triggered, this,
+            [this] { openFolder(FDm.ProjectDir()); });
+    connect(a.action(QStringLiteral("OpenBackupFolder")), &QAction::triggered, this, [this] {
+        if (FDm.Project())
+            openFolder(FDm.Project()->sCfgBackupOutputDir);
+    });
+    QAction* discontinued = a.action(QStringLiteral("ShowDiscontinuedModels"));
+    discontinued->setChecked(FDm.ShowDiscontinuedModels());
+    connect(discontinued, &QAction::toggled, this, [this](bool AOn) { FDm.setShowDiscontinuedModels(AOn); });
+    a.action(QStringLiteral("ParametersSetting"))->setVisible(false);
+}
+
+void TMainForm::connectRunCommands()
+{
+    TMainActions& a = *FActions;
+    const std::pair<const char*, int> modes[] = {
+        {"Render", bmRender}, {"CompileOnly", bmCompile}, {"BuildRender", bmRender | bmCompile}};
+    for (const auto& [name, flags] : modes)
+        connect(a.action(QLatin1String(name)), &QAction::triggered, this, [this, f = flags] { BuildProject(f); });
+    connect(a.action(QStringLiteral("Console")), &QAction::triggered, this, [this] { openConsole(); });
+    QAction* usb = a.action(QStringLiteral("AutoUSBMode"));
+    usb->setChecked(FDm.AutoUSBMode());
+    connect(usb, &QAction::triggered, this, [this](bool AOn) { toggleAutoUsbMode(AOn); });
+    FResults->onOpenTarget = [this](const QString& AFile, int ALine) { FDm.Dialogs().openCodeEditor(AFile, ALine); };
+}
+
+void TMainForm::connectWindowCommands()
+{
+    TMainActions& a = *FActions;
+    connect(a.action(QStringLiteral("Cascade")), &QAction::triggered, this, [this] {
+        FMdi->setViewMode(QMdiArea::SubWindowView);
+        FMdi->cascadeSubWindows();
+    });
+    connect(a.action(QStringLiteral("TileHorizontally")), &QAction::triggered, this,
+            [this] { tileWindows(Qt::Horizontal); });
+    connect(a.action(QStringLiteral("TileVertically")), &QAction::triggered, this,
+            [this] { tileWindows(Qt::Vertical); });
+    connect(a.action(QStringLiteral("MinimizeAll")), &QAction::triggered, this, [this] { minimizeWindows(); });
+    connect(a.action(QStringLiteral("ArrangeWindow")), &QAction::triggered, this, [this] { arrangeIcons(); });
+    a.menu(QStringLiteral("Tools"))->menuAction()->setVisible(false);
+    a.menu(QStringLiteral("Curve"))->menuAction()->setVisible(
+        FDm.SystemIni()->ReadBool(QStringLiteral("Menu"), QStringLiteral("Curve"), false));
+}
+
+void TMainForm::connectHelpCommands()
+{
+    QAction* welcome = FActions->action(QStringLiteral("ShowWelcomeAtStartup"));
+    welcome->setChecked(FDm.UserConfigIni()->ReadBool(SystemSection, QStringLiteral("ShowWelcome"), true));
+    connect(welcome, &QAction::toggled, this,
+            [this](bool AOn) { FDm.UserConfigIni()->WriteBool(SystemSection, QStringLiteral("ShowWelcome"), AOn); });
+}
+
+void TMainForm::markComingEntries()
+{
+    for (const TComing& c : ComingEntries)
+        FActions->setComing(QLatin1String(c.Name), QLatin1String(c.What));
+}
+
+// The menus that need a project, and the frame entries that need more than one frame.
+void TMainForm::updateMenus()
+{
+    const bool open = FDm.Project() && FDm.Project()->IsOpen();
+    for (const char* name : ProjectMenus)
+        FActions->menu(QLatin1String(name))->menuAction()->setVisible(open);
+    for (const char* dock : {"workspaceDock", "resultsDock"})
+        findChild<QDockWidget*>(QLatin1String(dock))->setVisible(open);
+    FActions->action(QStringLiteral("Results"))->setEnabled(open);
+    TFlexPanel* frames = open ? ActiveFlex() : nullptr;
+    const bool several = frames && frames->Schemes()->Count() > 1;
+    for (const char* name : {"DeleteFrame", "NextFrame"})
+        FActions->action(QLatin1String(name))->setEnabled(several);
+    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame"})
+        FActions->action(QLatin1String(name))->setEnabled(open);
+    for (const char* name : {"Render", "CompileOnly", "BuildRender"})
+        FActions->action(QLatin1String(name))->setEnabled(open && !FBuilding);
+}
+
+// ---------------------------------------------------------------- projects
+
+bool TMainForm::AskToSaveProject()
+{
+    if (FDm.isSaved || !FDm.Project() || !FDm.Project()->IsOpen())
+        return true;
+    const QString text = LangStr(QStringLiteral("Main.MsgSaveBeforeExit"));
+    if (Dialogs().question(text) == TDialogAnswer::Yes)
+        SaveProject();
+    return true;
+}
+
+bool TMainForm::OpenProject(const QString& AFileName)
+{
+    if (!QFileInfo(AFileName).isFile()) {
+        Dialogs().error(LangStr(QStringLiteral("Main.MsgProjectNotFound"), QStringLiteral("\r\n"), AFileName));
+        return false;
+    }
+    BackupProjects();
+    closeProject();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool opened = false;
+    try {
+        OpenProjectFile(AFileName, FTreeView.get());
+        FDm.Project()->setIsOpen(true);
+        FDm.isSaved = true;
+        FNoBackup = false;
+        opened = true;
+    } catch (const Exception& e) {
+        QApplication::restoreOverrideCursor();
+        Dialogs().error(e.Message());
+        FDm.CloseProject();
+        FDm.InitProject(FTreeView.get());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    QApplication::restoreOverrideCursor();
+    FResults->setProjectFolder(FDm.ProjectDir());
+    ShowStatus(0, FDm.PadType());
+    ShowStatus(1, FDm.PadDriver()->Text());
+    updateMenus();
+    return opened;
+}
+
+void TMainForm::closeProject()
+{
+    FMdi->closeAllSubWindows();
+    FFrames.reset();
+    FDm.CloseProject();
+    FDm.InitProject(FTreeView.get());
+    FDm.isSaved = true;
+}
+
+void TMainForm::SaveProject()
+{
+    if (!FDm.Project() || !FDm.Project()->IsOpen())
         return;
     try {
-        Tdm().SaveProjectFiles();
+        if (FFrames && FFrames->Modified()) {
+            FFrames->SaveToFile(FrameDocumentPath(*FDm.Project()));
+            FFrames->setModified(false);
+        }
+        FDm.SaveProjectFiles();
     } catch (const Exception& e) {
-        FDialogs->error(e.Message());
+        Dialogs().error(e.Message());
     }
+}
+
+QString TMainForm::chooseProjectAsFolder()
+{
+    const QString current = QDir::cleanPath(FDm.ProjectDir());
+    const QString name = QFileInfo(FDm.ProjectName()).completeBaseName();
+    QString start = QDir(QFileInfo(current).path()).filePath(name);
+    for (;;) {
+        const QString chosen = askSaveFile(QStringLiteral("Save Project As"), start, QStringLiteral("Project File (*.hxp)"));
+        if (chosen.isEmpty())
+            return QString();
+        const QFileInfo file(chosen);
+        const QString folder = QDir(file.path()).filePath(file.completeBaseName());
+        if (!SaveProjectAsRefused(current, folder))
+            return folder;
+        start = chosen;
+    }
+}
+
+void TMainForm::SaveProjectAs()
+{
+    if (!FDm.Project() || !FDm.Project()->IsOpen())
+        return;
+    const QString folder = chooseProjectAsFolder();
+    if (folder.isEmpty())
+        return;
+    SaveProject();
+    QStringList frames;
+    if (TFlexPanel* doc = ActiveFlex())
+        for (int i = 0; i < doc->Schemes()->Count(); ++i)
+            frames << doc->Schemes()->Control(i)->Name();
+    try {
+        const QString project = CopyProjectAs(*FDm.Project(), frames, folder, QFileInfo(folder).fileName());
+        OpenProject(project);
+    } catch (const Exception& e) {
+        Dialogs().error(e.Message());
+    }
+}
+
+void TMainForm::CloseAll()
+{
+    AskToSaveProject();
+    BackupProjects();
+    closeProject();
+    updateMenus();
+}
+
+void TMainForm::BackupProjects()
+{
+    if (FNoBackup || !FDm.Project() || !FDm.Project()->IsOpen())
+        return;
+    FNoBackup = true;
+    const std::optional<TBackupJob> job = PlanBackup(*FDm.Project(), FDm.RootDir(), QDateTime::currentDateTime());
+    if (!job)
+        return;
+    const QString archiver = QDir(FDm.BinDir()).filePath(QStringLiteral("7z"));
+    if (!PrepareBackup(*job) || !startDetached(archiver, ArchiverArguments(*job), job->OutputDir))
+        ShowStatus(2, QStringLiteral("The backup could not be started."));
+}
+
+// ---------------------------------------------------------------- frames
+
+std::unique_ptr<TFlexPanel> TMainForm::loadFrameDocument() const
+{
+    const QString path = FDm.Project() ? FrameDocumentPath(*FDm.Project()) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return nullptr;
+    auto doc = std::make_unique<TFlexPanel>();
+    doc->LoadFromFile(path);
+    return doc;
+}
+
+TFlexPanel* TMainForm::ActiveFlex() const
+{
+    if (!FFrames && FDm.Project() && FDm.Project()->IsOpen()) {
+        try {
+            FFrames = loadFrameDocument();
+        } catch (const Exception& e) {
+            FDialogsInUse->error(e.Message());
+        }
+    }
+    return FFrames.get();
+}
+
+void TMainForm::NewFrame()
+{
+    TFlexPanel* doc = ActiveFlex();
+    if (!doc)
+        return;
+    AddNewFrame(*doc, TProgramStyle(FDm.ProgrammingType()));
+    FDm.isSaved = false;
+    updateMenus();
+}
+
+void TMainForm::DeleteFrame()
+{
+    TFlexPanel* doc = ActiveFlex();
+    auto* frame = doc ? dynamic_cast<TFlexScheme*>(doc->ActiveScheme()) : nullptr;
+    if (!frame || doc->Schemes()->Count() < 2)
+        return;
+    if (Dialogs().question(QStringLiteral("Do you really want to delete frame %1?").arg(frame->Name())) != TDialogAnswer::Yes)
+        return;
+    try {
+        ::DeleteFrame(*doc, frame, FDm.ProjectDir());
+    } catch (const Exception& e) {
+        Dialogs().error(e.Message());
+    }
+    FDm.isSaved = false;
+    updateMenus();
+}
+
+void TMainForm::RenameFrame()
+{
+    TFlexPanel* doc = ActiveFlex();
+    auto* frame = doc ? dynamic_cast<TFlexScheme*>(doc->ActiveScheme()) : nullptr;
+    if (!frame)
+        return;
+    QString name = frame->Name();
+    if (!Dialogs().inputText(QStringLiteral("Enter Frame Name:"), QStringLiteral("Enter Frame Name:"), name))
+        return;
+    try {
+        if (::RenameFrame(frame, name, FDm.ProjectDir())) {
+            doc->setModified(true);
+            FDm.isSaved = false;
+        }
+    } catch (const Exception& e) {
+        Dialogs().error(e.Message());
+    }
+}
+
+void TMainForm::NextFrame()
+{
+    if (TFlexPanel* doc = ActiveFlex())
+        if (TFlexScheme* next = ::NextFrame(*doc))
+            doc->setActiveScheme(next);
+}
+
+// ---------------------------------------------------------------- Run menu
+
+void TMainForm::BuildProject(int AFlags)
+{
+    TFlexPanel* doc = ActiveFlex();
+    if (FBuilding || !doc)
+        return;
+    FBuilding = true;
+    updateMenus();
+    TBuildState state;
+    TBuildContext context = MakeBuildContext(FDm, state);
+    context.Progress = FProgress;
+    context.Console = FResults;
+    context.Results = FResults;
+    FResults->setProjectFolder(FDm.ProjectDir());
+    try {
+        BuildAndDownload(context, doc, AFlags);
+    } catch (const Exception& e) {
+        Dialogs().error(e.Message());
+    }
+    FProgress->hideProgress();
+    FBuilding = false;
+    updateMenus();
+}
+
+void TMainForm::openConsole()
+{
+    QString terminal = qEnvironmentVariable("TERMINAL");
+    if (terminal.isEmpty())
+        terminal = QStringLiteral("x-terminal-emulator");
+    const QString path = BuildToolPath(FDm);
+    const QString folder = FDm.ProjectDir().isEmpty() ? QDir::homePath() : FDm.ProjectDir();
+    // The terminal and the shell in it find the installation's tools first.
+    const QByteArray previous = qgetenv("PATH");
+    qputenv("PATH", path.toLocal8Bit());
+    const bool started = startDetached(terminal, {}, folder);
+    qputenv("PATH", previous);
+    if (!started)
+        Dialogs().error(QStringLiteral("The terminal \"%1\" could not be started.").arg(terminal));
+}
+
+void TMainForm::toggleAutoUsbMode(bool AOn)
+{
+    FDm.setAutoUSBMode(AOn);
+    if (AOn)
+        Dialogs().information(LangStr(QStringLiteral("Main.MsgAutoUSBMode1")) + QStringLiteral("\r\n\r\n") +
+                              LangStr(QStringLiteral("Main.MsgAutoUSBMode2")) + QStringLiteral("\r\n") +
+                              LangStr(QStringLiteral("Main.MsgAutoUSBMode3")));
+}
+
+void TMainForm::openFolder(const QString& AFolder)
+{
+    if (!AFolder.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(AFolder));
+}
+
+// ---------------------------------------------------------------- windows
+
+void TMainForm::tileWindows(Qt::Orientation AOrientation)
+{
+    FMdi->setViewMode(QMdiArea::SubWindowView);
+    const QList<QMdiSubWindow*> windows = FMdi->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QRect area = FMdi->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (AOrientation == Qt::Horizontal)
+            windows[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            windows[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+    }
+}
+
+void TMainForm::minimizeWindows()
+{
+    FMdi->setViewMode(QMdiArea::SubWindowView);
+    for (QMdiSubWindow* w : FMdi->subWindowList())
+        w->showMinimized();
+}
+
+// Minimized windows in a row along the bottom edge.
+void TMainForm::arrangeIcons()
+{
+    FMdi->setViewMode(QMdiArea::SubWindowView);
+    int x = 0;
+    for (QMdiSubWindow* w : FMdi->subWindowList())
+        if (w->isMinimized()) {
+            w->move(x, FMdi->viewport()->height() - w->height());
+            x += w->width();
+        }
 }
 
 void TMainForm::treeDoubleClicked()
 {
-    if (!Tdm().Project())
+    if (!FDm.Project())
         return;
-    Tdm().Project()->CurrentTreeNode = FTreeView->nodeOf(FWorkspace->currentItem());
-    Tdm().Project()->DblClick();
+    FDm.Project()->CurrentTreeNode = FTreeView->nodeOf(FWorkspace->currentItem());
+    FDm.Project()->DblClick();
+    FDm.isSaved = false;
+}
+
+// ---------------------------------------------------------------- start and end
+
+void TMainForm::Start(const QStringList& AArguments)
+{
+    for (const char* font : PrivateFonts)
+        QFontDatabase::addApplicationFont(QDir(FDm.BinDir()).filePath(QStringLiteral("Fonts/") + QLatin1String(font)));
+    // A project named on the command line that cannot be found is said so.
+    if (!AArguments.isEmpty()) {
+        OpenProject(AArguments.first());
+        return;
+    }
+    if (FDm.SystemIni()->ReadInteger(QStringLiteral("RUN"), QStringLiteral("RunOnce"), 0) != 0)
+        FDm.SystemIni()->WriteInteger(QStringLiteral("RUN"), QStringLiteral("RunOnce"), 0);
+}
+
+void TMainForm::restoreLayout()
+{
+    const QByteArray geometry =
+        QByteArray::fromBase64(FDm.UserConfigIni()->ReadString(LayoutSection, QStringLiteral("Geometry"), QString()).toLatin1());
+    const QByteArray state =
+        QByteArray::fromBase64(FDm.UserConfigIni()->ReadString(LayoutSection, QStringLiteral("State"), QString()).toLatin1());
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        resize(1200, 800);
+        setWindowState(Qt::WindowMaximized);
+    }
+    if (!state.isEmpty())
+        restoreState(state);
+}
+
+void TMainForm::saveLayout()
+{
+    FDm.UserConfigIni()->WriteString(LayoutSection, QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
+    FDm.UserConfigIni()->WriteString(LayoutSection, QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent)
+{
+    if (FBuilding) {
+        AEvent->ignore();
+        return;
+    }
+    AskToSaveProject();
+    BackupProjects();
+    saveLayout();
+    AEvent->accept();
 }

@@ -1,26 +1,122 @@
 #pragma once
-// The environment's main window: the workspace tree of the open project.
+// The environment's main window: menus and keys, the workspace and results
+// panels, the multiple-document area with the frame and code editors, the
+// status bar, and the commands on projects, frames and builds.
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
+class IUserDialogs;
 class QLabel;
+class QMdiArea;
+class QTabWidget;
 class QTreeWidget;
+class TBuildProgressBar;
+class TDataModule;
+class TFlexPanel;
+class TMainActions;
 class TQtDialogs;
+class TResultsPanel;
 class TTreeWidgetView;
 
 class TMainForm : public QMainWindow {
 public:
-    TMainForm();
+    explicit TMainForm(TDataModule& ADataModule);
     ~TMainForm() override;
-    // Opens a project as the "Open" command does; errors are shown in a message box.
-    void OpenProject(const QString& fileName);
+
+    // After the first show: the command line's project (when it names an
+    // existing file), the start-up setting, the welcome dialog.
+    void Start(const QStringList& AArguments);
+
+    // ---- projects
+    // Opens a project as the "Open" command does after its dialog; errors are
+    // shown in a message box. False when the project did not open.
+    bool OpenProject(const QString& AFileName);
+    // Asks to save a changed project (false: the user cancelled).
+    bool AskToSaveProject();
+    void SaveProject();
+    // "Save Project As" with the folder chosen by askSaveFile.
+    void SaveProjectAs();
+    void CloseAll();
+    void BackupProjects();
+
+    // ---- frames of the frame document
+    void NewFrame();
+    void DeleteFrame();
+    void RenameFrame();
+    void NextFrame();
+
+    // ---- Run menu: the build driver in the given mode (TBuildMode bits).
+    void BuildProject(int AFlags);
+    bool Building() const { return FBuilding; }
+
+    void ShowStatus(int APane, const QString& AText);
+    QString StatusText(int APane) const;
+    void LoadLanguage();
+
+    // The frame document the Run commands and the frame commands work on.
+    TFlexPanel* ActiveFlex() const;
+
+    TMainActions& Actions() const { return *FActions; }
+    TResultsPanel* Results() const { return FResults; }
+    TBuildProgressBar* Progress() const { return FProgress; }
+    QMdiArea* Mdi() const { return FMdi; }
+    QTreeWidget* Workspace() const { return FWorkspace; }
+
+    // Messages and questions go here (the window's message boxes unless a
+    // test sets its own).
+    void setDialogs(IUserDialogs* ADialogs);
+    IUserDialogs& Dialogs() const { return *FDialogsInUse; }
+    // File choices (the platform's dialogs unless a test sets its own):
+    // title, folder or file to start from, filter; empty when cancelled.
+    using TFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
+    TFileChooser askOpenFile;
+    TFileChooser askSaveFile;
+    // Starts a program without waiting (terminal, archiver, file browser).
+    std::function<bool(const QString& AProgram, const QStringList& AArguments, const QString& AFolder)> startDetached;
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override;
 
 private:
-    void saveProject();
+    void createPanels();
+    void createStatusBar();
+    void connectCommands();
+    void connectFileCommands();
+    void connectProjectCommands();
+    void connectRunCommands();
+    void connectWindowCommands();
+    void connectHelpCommands();
+    void markComingEntries();
+    void updateMenus();
+    void restoreLayout();
+    void saveLayout();
+    void openFolder(const QString& AFolder);
+    void openConsole();
+    void toggleAutoUsbMode(bool AOn);
+    void setCheckedSetting(const char* AName, const QString& ASection, const QString& AKey, bool AValue);
+    QString chooseProjectAsFolder();
+    void closeProject();
+    std::unique_ptr<TFlexPanel> loadFrameDocument() const;
+    void tileWindows(Qt::Orientation AOrientation);
+    void minimizeWindows();
+    void arrangeIcons();
     void treeDoubleClicked();
 
-    QTreeWidget* FWorkspace;
-    std::unique_ptr<TTreeWidgetView> FTreeView;
+    TDataModule& FDm;
+    std::unique_ptr<TMainActions> FActions;
     std::unique_ptr<TQtDialogs> FDialogs;
-    QLabel* FStatus[2];
+    IUserDialogs* FDialogsInUse = nullptr;
+    QMdiArea* FMdi;
+    QTabWidget* FLeftPages = nullptr;
+    QTreeWidget* FWorkspace = nullptr;
+    std::unique_ptr<TTreeWidgetView> FTreeView;
+    TResultsPanel* FResults = nullptr;
+    TBuildProgressBar* FProgress = nullptr;
+    QLabel* FStatus[3] = {};
+    bool FNoBackup = true;
+    bool FBuilding = false;
+    // The frame document the Run and frame commands use while no frame
+    // editor shows it.
+    mutable std::unique_ptr<TFlexPanel> FFrames;
 };
