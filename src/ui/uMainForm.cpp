@@ -18,6 +18,7 @@
 #include "ui/uMainActions.h"
 #include "ui/uQtDialogs.h"
 #include "ui/uResultsPanel.h"
+#include "ui/uToolbox.h"
 #include "ui/uTreeWidgetView.h"
 
 #include <QAction>
@@ -163,8 +164,26 @@ void TMainForm::createPanels()
     FTreeView = std::make_unique<TTreeWidgetView>(FWorkspace);
     connect(FWorkspace, &QTreeWidget::itemDoubleClicked, this, [this] { treeDoubleClicked(); });
 
+    FToolbox = new TToolbox;
     FLeftPages = new QTabWidget;
+    FLeftPages->setObjectName(QStringLiteral("leftPages"));
     FLeftPages->addTab(FWorkspace, QStringLiteral("Workspace"));
+    FLeftPages->addTab(FToolbox, QStringLiteral("Toolbox"));
+    // Ctrl+1 ... Ctrl+3 show a toolbox page, Esc returns to the selection tool.
+    for (int page = 0; page < 3; ++page) {
+        auto* key = new QAction(this);
+        key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + page)));
+        key->setShortcutContext(Qt::ApplicationShortcut);
+        connect(key, &QAction::triggered, this, [this, page] {
+            FLeftPages->setCurrentWidget(FToolbox);
+            FToolbox->showPage(page);
+        });
+        addAction(key);
+    }
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(escape, &QAction::triggered, FToolbox, &TToolbox::selectArrow);
+    addAction(escape);
     auto* left = new QDockWidget(QStringLiteral("Workspace"), this);
     left->setObjectName(QStringLiteral("workspaceDock"));
     left->setWidget(FLeftPages);
@@ -213,6 +232,7 @@ void TMainForm::LoadLanguage()
         return text.startsWith(QLatin1String("ERROR")) ? ADefault : text;
     };
     FLeftPages->setTabText(0, caption("Main.Workspace", QStringLiteral("Workspace")));
+    FLeftPages->setTabText(1, caption("Main.Toolbox", QStringLiteral("Toolbox")));
     findChild<QDockWidget*>(QStringLiteral("workspaceDock"))->setWindowTitle(caption("Main.Workspace", QStringLiteral("Workspace")));
     findChild<QDockWidget*>(QStringLiteral("resultsDock"))->setWindowTitle(caption("Main.Results", QStringLiteral("Results")));
 }

@@ -17,6 +17,7 @@ class TFlexPanel;
 class TMainActions;
 class TQtDialogs;
 class TResultsPanel;
+class TToolbox;
 class TTreeWidgetView;
 
 class TMainForm : public QMainWindow {
@@ -62,6 +63,7 @@ public:
     TBuildProgressBar* Progress() const { return FProgress; }
     QMdiArea* Mdi() const { return FMdi; }
     QTreeWidget* Workspace() const { return FWorkspace; }
+    TToolbox* Toolbox() const { return FToolbox; }
 
     // Messages and questions go here (the window's message boxes unless a
     // test sets its own).
@@ -110,6 +112,7 @@ private:
     QMdiArea* FMdi;
     QTabWidget* FLeftPages = nullptr;
     QTreeWidget* FWorkspace = nullptr;
+    TToolbox* FToolbox = nullptr;
     std::unique_ptr<TTreeWidgetView> FTreeView;
     TResultsPanel* FResults = nullptr;
     TBuildProgressBar* FProgress = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/uMainActions.h"
 #include "ui/uMainForm.h"
 #include "ui/uResultsPanel.h"
+#include "ui/uToolbox.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace {
 
@@ -219,4 +221,21 @@ TEST_F(MainFormTest, BuildShowsTheToolsOutputAndTheResults)
             found = true;
     EXPECT_TRUE(found) << form->Results()->output()->toPlainText().toStdString();
     EXPECT_EQ(form->Results()->currentIndex(), 1) << "the Errors page shows";
+}
+
+TEST_F(MainFormTest, ToolboxPagesFollowTheirKeys)
+{
+    ASSERT_TRUE(form->OpenProject(copyBottling()));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_2, Qt::ControlModifier);
+    TToolbox* tools = form->Toolbox();
+    EXPECT_TRUE(tools->topLevelItem(1)->isExpanded());
+    EXPECT_FALSE(tools->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(tools->currentItem()->text(0), "Arrow");
+    EXPECT_EQ(TToolbox::ClassOfTool("Slider"), "TFlexSliderWidget");
+    EXPECT_EQ(TToolbox::ClassOfTool("Line"), "TFlexCurve");
+    QTest::keyClick(form.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(tools->topLevelItem(2)->isExpanded());
 }
