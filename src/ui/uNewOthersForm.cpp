@@ -5,7 +5,7 @@
 #include "project/uErrors.h"
 #include "project/uNewFiles.h"
 #include "project/uUserDialogs.h"
-#include "ui/uLangButtons.h"
+#include "ui/uDialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -25,19 +25,12 @@ TNewOthersForm::TNewOthersForm(QWidget* parent, TDataModule& dm) : QDialog(paren
 {
     setObjectName(QStringLiteral("NewOthersForm"));
     setWindowTitle(LangStr(QStringLiteral("NewFile.NewFile")));
-    edFileName = new QLineEdit;
-    edFileName->setObjectName(QStringLiteral("edFileName"));
-    edFileName->setAccessibleName(QStringLiteral("File name"));
-    edFileName->setMinimumWidth(320);
-    auto* browseButton = new QToolButton;
-    browseButton->setObjectName(QStringLiteral("btnBrowse"));
-    browseButton->setAccessibleName(QStringLiteral("Browse"));
+    edFileName = CreateFileNameEdit(320);
+    auto* browseButton = Named(new QToolButton, QStringLiteral("btnBrowse"), QStringLiteral("Browse"));
     browseButton->setText(QStringLiteral("..."));
     connect(browseButton, &QToolButton::clicked, this, &TNewOthersForm::browse);
-    auto* label = new QLabel(QStringLiteral("&Filename"));
-    label->setBuddy(edFileName);
     auto* row = new QHBoxLayout;
-    row->addWidget(label);
+    row->addWidget(BuddyLabel(QStringLiteral("&Filename"), edFileName));
     row->addWidget(edFileName, 1);
     row->addWidget(browseButton);
     auto* layout = new QVBoxLayout(this);

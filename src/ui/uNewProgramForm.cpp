@@ -5,7 +5,7 @@
 #include "project/uErrors.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
-#include "ui/uLangButtons.h"
+#include "ui/uDialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,14 +18,9 @@ TNewProgramForm::TNewProgramForm(QWidget* parent, TDataModule& dm, TNewProgramKi
 {
     setObjectName(QStringLiteral("NewProgramForm"));
     setWindowTitle(LangStr(QStringLiteral("NewProgram.NewProgram")));
-    edFileName = new QLineEdit;
-    edFileName->setObjectName(QStringLiteral("edFileName"));
-    edFileName->setAccessibleName(QStringLiteral("File name"));
-    edFileName->setMinimumWidth(260);
-    auto* label = new QLabel(LangStr(QStringLiteral("NewProgram.FileName")));
-    label->setBuddy(edFileName);
+    edFileName = CreateFileNameEdit(260);
     auto* form = new QFormLayout;
-    form->addRow(label, edFileName);
+    form->addRow(BuddyLabel(LangStr(QStringLiteral("NewProgram.FileName")), edFileName), edFileName);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(CreateLangOkCancel(*this));

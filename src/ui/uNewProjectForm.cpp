@@ -5,7 +5,7 @@
 #include "project/uIniObject.h"
 #include "project/uNewFiles.h"
 #include "project/uPadDriver.h"
-#include "ui/uLangButtons.h"
+#include "ui/uDialogParts.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -23,23 +23,6 @@
 
 namespace {
 const QString NewProjectSection = QStringLiteral("NewProject");
-
-// Names a widget for the object tree and the accessibility bus.
-template <typename W>
-W* named(W* widget, const QString& objectName, const QString& accessibleName)
-{
-    widget->setObjectName(objectName);
-    widget->setAccessibleName(accessibleName);
-    return widget;
-}
-
-// A label that gives its buddy's keyboard shortcut.
-QLabel* buddyLabel(const QString& text, QWidget* buddy)
-{
-    auto* label = new QLabel(text);
-    label->setBuddy(buddy);
-    return label;
-}
 }
 
 TNewProjectForm::TNewProjectForm(QWidget* parent, TDataModule& dm) : QDialog(parent), FDm(dm)
@@ -71,13 +54,13 @@ QWidget* TNewProjectForm::createModelPart()
     FSeriesGroup = new QButtonGroup(this);
     const QString names[2] = {QStringLiteral("ZNT"), QStringLiteral("ZNV")};
     for (int series = 0; series < 2; ++series) {
-        auto* button = named(new QPushButton(names[series]), QStringLiteral("btn") + names[series], names[series]);
+        auto* button = Named(new QPushButton(names[series]), QStringLiteral("btn") + names[series], names[series]);
         button->setCheckable(true);
         FSeriesGroup->addButton(button, series);
         family->addWidget(button);
     }
     connect(FSeriesGroup, &QButtonGroup::idClicked, this, &TNewProjectForm::SelectSeries);
-    lbModels = named(new QListWidget, QStringLiteral("lbModels"), QStringLiteral("Models"));
+    lbModels = Named(new QListWidget, QStringLiteral("lbModels"), QStringLiteral("Models"));
     lbModels->setMinimumWidth(150);
     connect(lbModels, &QListWidget::itemSelectionChanged, this, &TNewProjectForm::UpdateState);
     layout->addLayout(family);
@@ -90,13 +73,13 @@ QWidget* TNewProjectForm::createNamePart()
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    edProjectName = named(new QLineEdit, QStringLiteral("edProjectName"), QStringLiteral("Project name"));
-    edLocation = named(new QLineEdit, QStringLiteral("edLocation"), QStringLiteral("Location"));
-    auto* browse = named(new QToolButton, QStringLiteral("btnBrowseLocation"), QStringLiteral("Choose location"));
+    edProjectName = Named(new QLineEdit, QStringLiteral("edProjectName"), QStringLiteral("Project name"));
+    edLocation = Named(new QLineEdit, QStringLiteral("edLocation"), QStringLiteral("Location"));
+    auto* browse = Named(new QToolButton, QStringLiteral("btnBrowseLocation"), QStringLiteral("Choose location"));
     browse->setText(QStringLiteral("..."));
-    grid->addWidget(buddyLabel(LangStr(QStringLiteral("NewProject.ProjectName")), edProjectName), 0, 0, 1, 2);
+    grid->addWidget(BuddyLabel(LangStr(QStringLiteral("NewProject.ProjectName")), edProjectName), 0, 0, 1, 2);
     grid->addWidget(edProjectName, 1, 0, 1, 2);
-    grid->addWidget(buddyLabel(LangStr(QStringLiteral("NewProject.Location")), edLocation), 2, 0, 1, 2);
+    grid->addWidget(BuddyLabel(LangStr(QStringLiteral("NewProject.Location")), edLocation), 2, 0, 1, 2);
     grid->addWidget(edLocation, 3, 0);
     grid->addWidget(browse, 3, 1);
     connect(edProjectName, &QLineEdit::textChanged, this, &TNewProjectForm::UpdateState);
@@ -107,7 +90,7 @@ QWidget* TNewProjectForm::createNamePart()
 
 QWidget* TNewProjectForm::createOrientationPart()
 {
-    auto* group = named(new QGroupBox(LangStr(QStringLiteral("NewProject.Orientation"))),
+    auto* group = Named(new QGroupBox(LangStr(QStringLiteral("NewProject.Orientation"))),
                         QStringLiteral("gbOrientation"), QStringLiteral("Orientation"));
     auto* grid = new QGridLayout(group);
     FOrientGroup = new QButtonGroup(this);
@@ -121,30 +104,23 @@ QWidget* TNewProjectForm::createOrientationPart()
         {hoLandscape, "NewProject.O_Landscape", 0, 1},
         {hoLandscapeFlip, "NewProject.O_LandscapeFlip", 1, 1},
     };
-    for (const auto& b : buttons) {
-        const QString name = OrientName(b.orient);
-        auto* radio = named(new QRadioButton(LangStr(QString::fromLatin1(b.key))), QStringLiteral("rb") + name, name);
-        FOrientGroup->addButton(radio, b.orient);
-        grid->addWidget(radio, b.row, b.column);
-    }
+    for (const auto& b : buttons)
+        grid->addWidget(AddRadio(*FOrientGroup, b.orient, LangStr(QString::fromLatin1(b.key)), OrientName(b.orient)),
+                        b.row, b.column);
     connect(FOrientGroup, &QButtonGroup::idClicked, this, &TNewProjectForm::UpdateState);
     return group;
 }
 
 QWidget* TNewProjectForm::createStylePart()
 {
-    auto* group = named(new QGroupBox(LangStr(QStringLiteral("NewProject.DefaultProgrammingType"))),
+    auto* group = Named(new QGroupBox(LangStr(QStringLiteral("NewProject.DefaultProgrammingType"))),
                         QStringLiteral("gbProgrammingType"), QStringLiteral("Default Programming Type"));
     auto* layout = new QHBoxLayout(group);
     FStyleGroup = new QButtonGroup(this);
     const char* keys[2] = {"NewProject.DPT_StandardC", "NewProject.DPT_Ladder"};
     const QString names[2] = {QStringLiteral("StandardC"), QStringLiteral("Ladder")};
-    for (int style = 0; style < 2; ++style) {
-        auto* radio = named(new QRadioButton(LangStr(QString::fromLatin1(keys[style]))),
-                            QStringLiteral("rb") + names[style], names[style]);
-        FStyleGroup->addButton(radio, style);
-        layout->addWidget(radio);
-    }
+    for (int style = 0; style < 2; ++style)
+        layout->addWidget(AddRadio(*FStyleGroup, style, LangStr(QString::fromLatin1(keys[style])), names[style]));
     return group;
 }
 

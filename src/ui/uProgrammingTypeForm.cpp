@@ -2,7 +2,7 @@
 
 #include "project/ULang.h"
 #include "project/uDM.h"
-#include "ui/uLangButtons.h"
+#include "ui/uDialogParts.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -22,13 +22,9 @@ TProgrammingTypeForm::TProgrammingTypeForm(QWidget* parent, TDataModule& dm) : Q
         const char* key;
         const char* name;
     } styles[2] = {{"ProgrammingType.STDC", "StandardC"}, {"ProgrammingType.Ladder", "Ladder"}};
-    for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(LangStr(QString::fromLatin1(styles[i].key)));
-        radio->setObjectName(QStringLiteral("rb") + QString::fromLatin1(styles[i].name));
-        radio->setAccessibleName(QString::fromLatin1(styles[i].name));
-        FChoice->addButton(radio, i);
-        choices->addWidget(radio);
-    }
+    for (int i = 0; i < 2; ++i)
+        choices->addWidget(
+            AddRadio(*FChoice, i, LangStr(QString::fromLatin1(styles[i].key)), QString::fromLatin1(styles[i].name)));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(CreateLangOkCancel(*this));

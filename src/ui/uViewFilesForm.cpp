@@ -5,7 +5,7 @@
 #include "project/uNewFiles.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
-#include "ui/uLangButtons.h"
+#include "ui/uDialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -17,13 +17,9 @@ TViewFilesForm::TViewFilesForm(QWidget* parent, TDataModule& dm) : QDialog(paren
 {
     setObjectName(QStringLiteral("ViewFilesForm"));
     setWindowTitle(QStringLiteral("View Files"));
-    lbFiles = new QListWidget;
-    lbFiles->setObjectName(QStringLiteral("lbFiles"));
-    lbFiles->setAccessibleName(QStringLiteral("Project files"));
+    lbFiles = Named(new QListWidget, QStringLiteral("lbFiles"), QStringLiteral("Project files"));
     lbFiles->installEventFilter(this);
-    edFileName = new QLineEdit;
-    edFileName->setObjectName(QStringLiteral("edFileName"));
-    edFileName->setAccessibleName(QStringLiteral("File name"));
+    edFileName = CreateFileNameEdit(0);
     connect(lbFiles, &QListWidget::currentTextChanged, edFileName, &QLineEdit::setText);
     connect(lbFiles, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { edFileName->setText(item->text()); });
     connect(lbFiles, &QListWidget::itemActivated, this, &TViewFilesForm::accept);
