@@ -14,7 +14,16 @@
 #include "project/uProjectBackup.h"
 #include "project/uSaveProjectAs.h"
 #include "render/uRenderCommon.h"
+#include "document/uCreateProject.h"
 #include "ui/uBuildProgressBar.h"
+#include "ui/uFormAbout.h"
+#include "ui/uLangFrm.h"
+#include "ui/uMostRecentFiles.h"
+#include "ui/uNewOthersForm.h"
+#include "ui/uNewProjectForm.h"
+#include "ui/uProgrammingTypeForm.h"
+#include "ui/uViewFilesForm.h"
+#include "ui/uWelcomeForm.h"
 #include "ui/uMainActions.h"
 #include "ui/uQtDialogs.h"
 #include "ui/uResultsPanel.h"
@@ -129,8 +138,18 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     setDialogs(nullptr);
     askOpenFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, false, t, s, f); };
     askSaveFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, true, t, s, f); };
+    execDialog = [](QDialog& ADialog) { return ADialog.exec(); };
     startDetached = [](const QString& p, const QStringList& a, const QString& d) {
         return QProcess::startDetached(p, a, d);
+    };
+    FRecent = std::make_unique<TMostRecentFiles>(*FDm.UserConfigIni(), 30);
+    QMenu* reopen = new QMenu(this);
+    reopen->setObjectName(QStringLiteral("menuReopen"));
+    FActions->action(QStringLiteral("Reopen"))->setMenu(reopen);
+    FRecent->setMenu(reopen, 0);
+    FRecent->OnMenuClick = [this](const QString& APath) {
+        AskToSaveProject();
+        OpenProject(APath);
     };
     connectCommands();
     markComingEntries();
@@ -143,6 +162,7 @@ TMainForm::TMainForm(TDataModule& ADataModule)
 
 TMainForm::~TMainForm()
 {
+    FRecent.reset();
     FDm.CloseProject();
     FDm.setDialogs(nullptr);
 }
@@ -242,6 +262,7 @@ void TMainForm::LoadLanguage()
 void TMainForm::connectCommands()
 {
     connectFileCommands();
+    connectDialogCommands();
     connectProjectCommands();
     connectRunCommands();
     connectWindowCommands();
@@ -251,17 +272,39 @@ void TMainForm::connectCommands()
 void TMainForm::connectFileCommands()
 {
     TMainActions& a = *FActions;
-    connect(a.action(QStringLiteral("Open")), &QAction::triggered, this, [this] {
-        if (!AskToSaveProject())
-            return;
-        const QString file = askOpenFile(QString(), FDm.Location(), QStringLiteral("Project File (*.hxp)"));
-        if (!file.isEmpty())
-            OpenProject(file);
-    });
+    connect(a.action(QStringLiteral("New")), &QAction::triggered, this, [this] { NewProject(); });
+    connect(a.action(QStringLiteral("Open")), &QAction::triggered, this, [this] { OpenProjectAsked(); });
+    connect(a.action(QStringLiteral("RemoveMRU")), &QAction::triggered, this, [this] { FRecent->RemoveNonexistentFiles(); });
     connect(a.action(QStringLiteral("Save")), &QAction::triggered, this, [this] { SaveProject(); });
     connect(a.action(QStringLiteral("SaveAs")), &QAction::triggered, this, [this] { SaveProjectAs(); });
     connect(a.action(QStringLiteral("CloseAll")), &QAction::triggered, this, [this] { CloseAll(); });
     connect(a.action(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+}
+
+void TMainForm::connectDialogCommands()
+{
+    TMainActions& a = *FActions;
+    connect(a.action(QStringLiteral("LanguageOptions")), &QAction::triggered, this, [this] {
+        TLangFrm dialog(this, FDm);
+        dialog.onLanguageChanged = [this] { LoadLanguage(); };
+        execDialog(dialog);
+    });
+    connect(a.action(QStringLiteral("About")), &QAction::triggered, this, [this] {
+        TformAbout about(this, FDm);
+        execDialog(about);
+    });
+    connect(a.action(QStringLiteral("Welcome")), &QAction::triggered, this, [this] { showWelcome(); });
+    connect(a.action(QStringLiteral("FirstTimeRunning")), &QAction::triggered, this, [this] {
+        Dialogs().information(QStringLiteral(
+            "First steps:\r\n"
+            "1. File > New ... creates a project for your panel model (or open the example in the installation's "
+            "Projects folder).\r\n"
+            "2. The Workspace lists the project's files, programs, connections and tags; double-click to open them.\r\n"
+            "3. Run > Build (Render && Compile) [F5] turns the frames into C and builds the panel image; the Results "
+            "panel shows the tools' output and the errors."));
+    });
+    connect(a.action(QStringLiteral("AddToProject")), &QAction::triggered, this, [this] { addToProject(); });
+    connect(a.action(QStringLiteral("ViewFiles")), &QAction::triggered, this, [this] { viewFiles(); });
 }
 
 void TMainForm::connectProjectCommands()
@@ -376,6 +419,7 @@ bool TMainForm::OpenProject(const QString& AFileName)
         FDm.isSaved = true;
         FNoBackup = false;
         opened = true;
+        FRecent->AddFile(QFileInfo(AFileName).absoluteFilePath());
     } catch (const Exception& e) {
         QApplication::restoreOverrideCursor();
         Dialogs().error(e.Message());
@@ -389,6 +433,94 @@ bool TMainForm::OpenProject(const QString& AFileName)
     ShowStatus(1, FDm.PadDriver()->Text());
     updateMenus();
     return opened;
+}
+
+void TMainForm::OpenProjectAsked()
+{
+    AskToSaveProject();
+    const QString file = askOpenFile(QString(), FDm.Location(), QStringLiteral("Project File (*.hxp)"));
+    if (!file.isEmpty())
+        OpenProject(file);
+}
+
+void TMainForm::NewProject()
+{
+    AskToSaveProject();
+    BackupProjects();
+    TNewProjectForm wizard(this, FDm);
+    if (execDialog(wizard) != QDialog::Accepted)
+        return;
+    const TNewProjectChoice choice{wizard.ProjectName(), wizard.Location(), wizard.DriverName(), wizard.Orient(),
+                                   wizard.ProgrammingStyle()};
+    closeProject();
+    try {
+        const QString project = CreateNewProject(FDm, choice);
+        FNoBackup = false;
+        FRecent->AddFile(project);
+    } catch (const Exception& e) {
+        Dialogs().error(e.Message());
+        closeProject();
+    }
+    FResults->setProjectFolder(FDm.ProjectDir());
+    ShowStatus(0, FDm.PadType());
+    ShowStatus(1, FDm.PadDriver()->Text());
+    updateMenus();
+}
+
+void TMainForm::showWelcome()
+{
+    TWelcomeForm welcome(this, FDm, *FRecent);
+    execDialog(welcome);
+    FActions->action(QStringLiteral("ShowWelcomeAtStartup"))
+        ->setChecked(FDm.UserConfigIni()->ReadBool(SystemSection, QStringLiteral("ShowWelcome"), true));
+    switch (welcome.Choice()) {
+    case TWelcomeForm::TChoice::NewProject:
+        NewProject();
+        break;
+    case TWelcomeForm::TChoice::OpenOther:
+        OpenProjectAsked();
+        break;
+    case TWelcomeForm::TChoice::OpenRecent:
+        AskToSaveProject();
+        OpenProject(welcome.ChosenPath());
+        break;
+    case TWelcomeForm::TChoice::None:
+        break;
+    }
+}
+
+void TMainForm::addToProject()
+{
+    if (!FDm.Project() || !FDm.Project()->IsOpen())
+        return;
+    TNewOthersForm dialog(this, FDm);
+    if (execDialog(dialog) != QDialog::Accepted || dialog.FileName().isEmpty())
+        return;
+    FDm.AddProjectFile(dialog.FileName());
+    SaveProject();
+    FDm.Dialogs().openCodeEditor(QDir(FDm.ProjectDir()).filePath(dialog.FileName()), 1);
+}
+
+void TMainForm::viewFiles()
+{
+    if (!FDm.Project() || !FDm.Project()->IsOpen())
+        return;
+    TViewFilesForm dialog(this, FDm);
+    if (execDialog(dialog) != QDialog::Accepted || dialog.FileName().isEmpty())
+        return;
+    openProjectFile(QDir(FDm.ProjectDir()).filePath(dialog.FileName()));
+}
+
+// A file of the project folder in its window: frame documents in a frame
+// editor, anything else in a code editor; a missing file does nothing.
+void TMainForm::openProjectFile(const QString& AFileName)
+{
+    if (!QFileInfo::exists(AFileName))
+        return;
+    if (AFileName.endsWith(QLatin1String(".hwd"), Qt::CaseInsensitive))
+        FDm.Dialogs().openFrameEditor(AFileName);
+    else
+        FDm.Dialogs().openCodeEditor(AFileName, 1);
 }
 
 void TMainForm::closeProject()
@@ -502,7 +634,10 @@ void TMainForm::NewFrame()
     TFlexPanel* doc = ActiveFlex();
     if (!doc)
         return;
-    AddNewFrame(*doc, TProgramStyle(FDm.ProgrammingType()));
+    const int style = SelectProgrammingType(this, FDm);
+    if (style < 0)
+        return;
+    AddNewFrame(*doc, TProgramStyle(style));
     FDm.isSaved = false;
     updateMenus();
 }
@@ -666,6 +801,8 @@ void TMainForm::Start(const QStringList& AArguments)
     }
     if (FDm.SystemIni()->ReadInteger(QStringLiteral("RUN"), QStringLiteral("RunOnce"), 0) != 0)
         FDm.SystemIni()->WriteInteger(QStringLiteral("RUN"), QStringLiteral("RunOnce"), 0);
+    if (FDm.UserConfigIni()->ReadBool(SystemSection, QStringLiteral("ShowWelcome"), true))
+        showWelcome();
 }
 
 void TMainForm::restoreLayout()
@@ -697,5 +834,10 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
     AskToSaveProject();
     BackupProjects();
     saveLayout();
+    try {
+        FRecent->Save();
+    } catch (const Exception& e) {
+        Dialogs().error(e.Message());
+    }
     AEvent->accept();
 }

@@ -7,6 +7,8 @@
 #include <memory>
 
 class IUserDialogs;
+class QDialog;
+class TMostRecentFiles;
 class QLabel;
 class QMdiArea;
 class QTabWidget;
@@ -36,6 +38,10 @@ public:
     // Asks to save a changed project (false: the user cancelled).
     bool AskToSaveProject();
     void SaveProject();
+    // "New": the wizard, then the new project in place of the open one.
+    void NewProject();
+    // "Open": the open dialog (askOpenFile), then OpenProject.
+    void OpenProjectAsked();
     // "Save Project As" with the folder chosen by askSaveFile.
     void SaveProjectAs();
     void CloseAll();
@@ -59,6 +65,7 @@ public:
     TFlexPanel* ActiveFlex() const;
 
     TMainActions& Actions() const { return *FActions; }
+    TMostRecentFiles& Recent() const { return *FRecent; }
     TResultsPanel* Results() const { return FResults; }
     TBuildProgressBar* Progress() const { return FProgress; }
     QMdiArea* Mdi() const { return FMdi; }
@@ -74,6 +81,8 @@ public:
     using TFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
     TFileChooser askOpenFile;
     TFileChooser askSaveFile;
+    // Runs a modal dialog (exec() unless a test answers it).
+    std::function<int(QDialog&)> execDialog;
     // Starts a program without waiting (terminal, archiver, file browser).
     std::function<bool(const QString& AProgram, const QStringList& AArguments, const QString& AFolder)> startDetached;
 
@@ -104,10 +113,16 @@ private:
     void minimizeWindows();
     void arrangeIcons();
     void treeDoubleClicked();
+    void showWelcome();
+    void addToProject();
+    void viewFiles();
+    void openProjectFile(const QString& AFileName);
+    void connectDialogCommands();
 
     TDataModule& FDm;
     std::unique_ptr<TMainActions> FActions;
     std::unique_ptr<TQtDialogs> FDialogs;
+    std::unique_ptr<TMostRecentFiles> FRecent;
     IUserDialogs* FDialogsInUse = nullptr;
     QMdiArea* FMdi;
     QTabWidget* FLeftPages = nullptr;
