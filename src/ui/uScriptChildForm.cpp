@@ -100,6 +100,9 @@ void TScriptChildForm::SetUpEditor()
     FEditor->setCaretLineVisible(true);
     FEditor->setCaretLineBackgroundColor(QColor(0xE8, 0xF2, 0xFE));
     FEditor->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    // The horizontal scroll bar follows the longest line shown so far.
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
     connect(FEditor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateCaretText(); });
     connect(FEditor, &QsciScintilla::textChanged, this, [this] { UpdateCaretText(); });
     connect(FEditor, &QsciScintilla::modificationChanged, this, [this] { UpdateCaption(); });

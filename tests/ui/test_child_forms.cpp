@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -32,6 +35,15 @@ protected:
         const QString path = workPath("Bottling.hwd");
         TTestInstall::copyFromSource("examples/Bottling/Bottling.hwd", path);
         return path;
+    }
+
+    // Bottling in a frame editor shown at a size.
+    void showBottling(TFlexChildForm& form, QSize size)
+    {
+        ASSERT_TRUE(form.LoadFromFile(bottling()));
+        form.resize(size);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
 
     QStringList frameNames(const TFlexChildForm& form) const
@@ -294,10 +306,7 @@ TEST_F(ChildFormTest, DraggingAFrameTabOntoAnotherMovesTheFrameThere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TFlexChildForm form(Tdm());
-        ASSERT_TRUE(form.LoadFromFile(bottling()));
-        form.resize(900, 600);
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_NO_FATAL_FAILURE(showBottling(form, QSize(900, 600)));
         ASSERT_EQ(tabTexts(form), (QStringList{"Overview", "Filler", "Settings"}));
         TFlexCustomScheme* dragged = form.Document()->Schemes()->Scheme(c.from);
 
@@ -320,10 +329,7 @@ TEST_F(ChildFormTest, DraggingAFrameTabOntoAnotherMovesTheFrameThere)
 TEST_F(ChildFormTest, ClickingATabMakesItsFrameActive)
 {
     TFlexChildForm form(Tdm());
-    ASSERT_TRUE(form.LoadFromFile(bottling()));
-    form.resize(900, 600);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_NO_FATAL_FAILURE(showBottling(form, QSize(900, 600)));
     std::vector<QString> told;
     form.OnActiveFrameChange = [&](TFlexCustomScheme* frame) { told.push_back(frame->Name()); };
 
@@ -340,11 +346,8 @@ TEST_F(ChildFormTest, ClickingATabMakesItsFrameActive)
 TEST_F(ChildFormTest, FrameViewPaintsTheActiveFrameAtItsSize)
 {
     TFlexChildForm form(Tdm());
-    ASSERT_TRUE(form.LoadFromFile(bottling()));
+    ASSERT_NO_FATAL_FAILURE(showBottling(form, QSize(1000, 700)));
     ASSERT_EQ(form.ActiveFrame()->Name(), "Overview");
-    form.resize(1000, 700);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QWidget* area = form.Canvas()->viewport();
 
     TPainted painted = paintedArea(area);
@@ -358,6 +361,11 @@ TEST_F(ChildFormTest, FrameViewPaintsTheActiveFrameAtItsSize)
     painted = paintedArea(area);
     EXPECT_EQ(painted.bounds.size(), QSize(400, 240));
 
+    QWheelEvent wheel(QPointF(100, 100), form.Canvas()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+    EXPECT_EQ(form.Canvas()->Scale(), 100) << "Ctrl and the wheel zoom in";
+
     QTest::keyClick(form.Canvas(), Qt::Key_0, Qt::ControlModifier);
     const QSize fitted = form.Canvas()->FrameRect().size();
     EXPECT_LE(fitted.width(), area->width());
@@ -368,10 +376,7 @@ TEST_F(ChildFormTest, FrameViewPaintsTheActiveFrameAtItsSize)
 TEST_F(ChildFormTest, ZoomingPastTheAreaGivesScrollBars)
 {
     TFlexChildForm form(Tdm());
-    ASSERT_TRUE(form.LoadFromFile(bottling()));
-    form.resize(600, 400);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_NO_FATAL_FAILURE(showBottling(form, QSize(600, 400)));
     TFlexCanvas* canvas = form.Canvas();
     canvas->ZoomTo(200);
     const QSize client = canvas->viewport()->size();
@@ -410,4 +415,29 @@ TEST_F(ChildFormTest, SavingOverSkippedContentAsksFirst)
     EXPECT_TRUE(form.SaveChanges(false));
     EXPECT_NE(ReadTestFile(workPath("Odd.hwd")), withUnknown);
     EXPECT_EQ(dialogs.texts("question").size(), 2);
+}
+
+TEST_F(ChildFormTest, ActivatingOrDestroyingAChildTellsTheMainWindow)
+{
+    std::vector<TBaseChildForm*> told;  // outlives the windows, which tell it when they go
+    QMdiArea area;
+    auto* frame = new TFlexChildForm(Tdm());
+    auto* code = new TScriptChildForm(Tdm());
+    frame->OnActiveChange = [&](TBaseChildForm* child) { told.push_back(child); };
+    code->OnActiveChange = [&](TBaseChildForm* child) { told.push_back(child); };
+    QMdiSubWindow* frameWindow = area.addSubWindow(frame);
+    QMdiSubWindow* codeWindow = area.addSubWindow(code);
+    area.resize(800, 600);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+
+    told.clear();
+    area.setActiveSubWindow(frameWindow);
+    area.setActiveSubWindow(codeWindow);
+    EXPECT_EQ(told, (std::vector<TBaseChildForm*>{frame, code}));
+
+    told.clear();
+    delete codeWindow;
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), code) << "its destruction is told";
 }
