@@ -46,6 +46,7 @@ void TBaseChildForm::UpdateCaption()
 {
     const QString name = FFilename.isEmpty() ? UntitledCaption() : QFileInfo(FFilename).completeBaseName();
     setWindowTitle(isModified() ? name + QLatin1Char('*') : name);
+    setAccessibleName(name);
 }
 
 bool TBaseChildForm::SaveToFile(const QString& FileName)

@@ -46,7 +46,8 @@ public:
     // The caption (with "*" while the document has unsaved changes).
     void UpdateCaption();
 
-    // Raised when the window is activated and when it is destroyed.
+    // Raised when the window is activated and when it is destroyed (then
+    // from the destructor: the receiver may only compare the pointer).
     std::function<void(TBaseChildForm*)> OnActiveChange;
     // The main window saves a child for it on closing (its SaveFormChanges);
     // without it the child saves itself. Returns whether it saved.

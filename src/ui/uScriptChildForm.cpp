@@ -84,8 +84,9 @@ void TScriptChildForm::SetUpEditor()
     FEditor->setUtf8(true);
     FEditor->setEolMode(QsciScintilla::EolWindows);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(DataModule().UserConfigIni()->ReadInteger(QStringLiteral("System"),
-                                                                 QStringLiteral("CodeEditorFontSize"), 12));
+    const int size = DataModule().UserConfigIni()->ReadInteger(QStringLiteral("System"),
+                                                               QStringLiteral("CodeEditorFontSize"), 12);
+    font.setPointSize(size > 0 && size <= 200 ? size : 12);
     FLexer->setDefaultFont(font);
     FLexer->setFont(font);
     ApplyColours();

@@ -12,6 +12,8 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
 #include <QMdiArea>
@@ -440,4 +442,59 @@ TEST_F(ChildFormTest, ActivatingOrDestroyingAChildTellsTheMainWindow)
     delete codeWindow;
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), code) << "its destruction is told";
+}
+
+// A name without folder is a file of the open project, whatever the process's current folder.
+TEST_F(ChildFormTest, FileNamesAreTakenInTheProjectFolder)
+{
+    Tdm().NewProject(workPath("Proj/Proj.hxp"));
+    WriteTestFile(workPath("Proj/handlers.c"), "int h;");
+    WriteTestFile(workPath("elsewhere.c"), "int e;");
+    const QString cwd = QDir::currentPath();
+    struct Case {
+        QString given;
+        QString fullName;
+        QString filename;
+        bool newDocument;
+    } cases[] = {
+        {"handlers.c", workPath("Proj/handlers.c"), "handlers.c", false},
+        {workPath("elsewhere.c"), workPath("elsewhere.c"), "elsewhere.c", false},
+        {"missing.c", workPath("Proj/missing.c"), "missing.c", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        TBaseChildForm form(Tdm());
+        form.setFilename(c.given);
+        EXPECT_EQ(form.FullName(), c.fullName);
+        EXPECT_EQ(form.Filename(), c.filename);
+        EXPECT_EQ(form.NewDocument(), c.newDocument);
+        EXPECT_EQ(form.windowTitle(), QFileInfo(c.filename).completeBaseName());
+    }
+
+    TScriptChildForm script(Tdm());
+    ASSERT_TRUE(script.LoadFromFile("handlers.c"));
+    EXPECT_EQ(script.Editor()->text(), "int h;");
+    EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+// A save that fails says so, keeps the changes marked and leaves the old file.
+TEST_F(ChildFormTest, AFailedSaveIsReportedAndKeepsTheChanges)
+{
+    WriteTestFile(workPath("kept.c"), "old");
+    TScriptChildForm code(Tdm());
+    ASSERT_TRUE(code.LoadFromFile(workPath("kept.c")));
+    code.Editor()->setText("new");
+    TFlexChildForm frame(Tdm());
+    ASSERT_TRUE(frame.LoadFromFile(bottling()));
+    frame.MoveFrame(0, 1);
+
+    for (TBaseChildForm* form : std::initializer_list<TBaseChildForm*>{&code, &frame}) {
+        SCOPED_TRACE(form->Filename().toStdString());
+        dialogs.calls.clear();
+        EXPECT_FALSE(form->SaveToFile(workPath("no/such/folder/file")));
+        EXPECT_EQ(dialogs.texts("error").size(), 1);
+        EXPECT_TRUE(form->isModified());
+        EXPECT_TRUE(form->windowTitle().endsWith('*'));
+    }
+    EXPECT_EQ(ReadTestFile(workPath("kept.c")), "old");
 }
