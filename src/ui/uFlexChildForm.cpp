@@ -1,0 +1,206 @@
+#include "ui/uFlexChildForm.h"
+
+#include "document/uFlexPanel.h"
+#include "document/uFlexScheme.h"
+#include "project/ULang.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uUserDialogs.h"
+#include "ui/uFlexCanvas.h"
+#include "ui/uFrameTabBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+namespace {
+
+// What opening the document skipped, one note a line, after a first line.
+QString droppedText(const QString& FirstLine, const QStringList& Notes)
+{
+    return FirstLine + QLatin1Char('\n') + Notes.join(QLatin1Char('\n'));
+}
+
+}
+
+TFlexChildForm::TFlexChildForm(TDataModule& ADataModule, QWidget* Parent)
+    : TBaseChildForm(ADataModule, Parent), flex(std::make_unique<TFlexPanel>())
+{
+    setObjectName(QStringLiteral("FlexChildForm"));
+    flex->NewDocument();
+    flex->setDocWidth(ADataModule.DocWidth() * 1000);
+    flex->setDocHeight(ADataModule.DocHeight() * 1000);
+    flex->setModified(false);
+    flex->OnNotify = [this](TFlexControl*, TFlexNotify) { UpdateCaption(); };
+    flex->OnPropChanged = [this](TFlexControl*, TCustomProp*) { UpdateCaption(); };
+
+    FCanvas = new TFlexCanvas(flex.get(), this);
+    FTabs = new TFrameTabBar(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FCanvas, 1);
+    layout->addWidget(FTabs);
+    connect(FTabs, &QTabBar::currentChanged, this, [this](int Index) { TabClicked(Index); });
+    FTabs->OnTabDropped = [this](int From, int To) { MoveFrame(From, To); };
+
+    AddZoomCommand(QStringLiteral("ZoomIn"), {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                   &TFlexCanvas::ZoomIn);
+    AddZoomCommand(QStringLiteral("ZoomOut"), {QKeySequence::ZoomOut}, &TFlexCanvas::ZoomOut);
+    AddZoomCommand(QStringLiteral("ZoomToFit"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &TFlexCanvas::ZoomToFit);
+    RefreshTabs();
+    UpdateCaption();
+}
+
+TFlexChildForm::~TFlexChildForm()
+{
+    flex->OnNotify = nullptr;
+    flex->OnPropChanged = nullptr;
+}
+
+void TFlexChildForm::AddZoomCommand(const QString& Name, const QList<QKeySequence>& Keys,
+                                    void (TFlexCanvas::*Command)())
+{
+    auto* action = new QAction(Name, this);
+    action->setObjectName(Name);
+    action->setShortcuts(Keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, FCanvas, Command);
+    addAction(action);
+}
+
+bool TFlexChildForm::LoadFromFile(const QString& FileName)
+{
+    const QString full = ExpandedName(FileName);
+    if (QFileInfo::exists(full)) {
+        try {
+            flex->LoadFromFile(full);
+        } catch (const Exception& e) {
+            DataModule().Dialogs().error(e.Message());
+            RefreshTabs();
+            FCanvas->DocumentChanged();
+            return false;
+        }
+        if (flex->HasDroppedContent())
+            DataModule().Dialogs().warning(droppedText(
+                QStringLiteral("Opening \"%1\" skipped content that this editor cannot keep:").arg(full),
+                flex->DroppedContent()));
+    }
+    setFilename(FileName);
+    RefreshTabs();
+    FCanvas->DocumentChanged();
+    UpdateCaption();
+    return true;
+}
+
+bool TFlexChildForm::AcceptLosingDroppedContent()
+{
+    if (!flex->HasDroppedContent())
+        return true;
+    const QString text = droppedText(QStringLiteral("Opening \"%1\" skipped content that saving would lose for good:")
+                                         .arg(FullName()),
+                                     flex->DroppedContent())
+                         + QStringLiteral("\nSave anyway?");
+    if (DataModule().Dialogs().question(text) != TDialogAnswer::Yes)
+        return false;
+    flex->AcceptDroppedContent();
+    return true;
+}
+
+bool TFlexChildForm::SaveToFile(const QString& FileName)
+{
+    if (!AcceptLosingDroppedContent())
+        return false;
+    try {
+        flex->SaveToFile(FileName);
+    } catch (const Exception& e) {
+        DataModule().Dialogs().error(e.Message());
+        return false;
+    }
+    setNewDocument(false);
+    UpdateCaption();
+    return true;
+}
+
+bool TFlexChildForm::isModified() const { return flex && flex->Modified(); }
+
+TFlexCustomScheme* TFlexChildForm::ActiveFrame() const { return flex->ActiveScheme(); }
+
+void TFlexChildForm::setActiveFrame(TFlexCustomScheme* Frame)
+{
+    if (!Frame || Frame == flex->ActiveScheme())
+        return;
+    flex->setActiveScheme(Frame);
+    SelectActiveTab();
+    FCanvas->DocumentChanged();
+}
+
+// Only the selection changes: a tab pressed by the user stays the same tab.
+void TFlexChildForm::SelectActiveTab()
+{
+    const int index = ActiveFrame() ? flex->Schemes()->IndexOf(ActiveFrame()) : -1;
+    if (FTabs->currentIndex() == index)
+        return;
+    FRefreshingTabs = true;
+    FTabs->setCurrentIndex(index);
+    FRefreshingTabs = false;
+}
+
+void TFlexChildForm::TabClicked(int Index)
+{
+    if (FRefreshingTabs || Index < 0 || Index >= flex->Schemes()->Count())
+        return;
+    TFlexCustomScheme* frame = flex->Schemes()->Scheme(Index);
+    if (frame == flex->ActiveScheme())
+        return;
+    setActiveFrame(frame);
+    if (OnActiveFrameChange)
+        OnActiveFrameChange(frame);
+}
+
+void TFlexChildForm::MoveFrame(int From, int To)
+{
+    const int count = flex->Schemes()->Count();
+    if (From == To || From < 0 || To < 0 || From >= count || To >= count)
+        return;
+    flex->Schemes()->ChangeOrder(From, To);
+    flex->setModified(true);
+    RefreshTabs();
+    UpdateCaption();
+    if (OnFrameOrderChange)
+        OnFrameOrderChange();
+}
+
+void TFlexChildForm::RefreshTabs()
+{
+    FRefreshingTabs = true;
+    while (FTabs->count() > 0)
+        FTabs->removeTab(FTabs->count() - 1);
+    TFlexControl* frames = flex->Schemes();
+    for (int i = 0; i < frames->Count(); ++i)
+        FTabs->addTab(frames->Control(i)->Name());
+    FRefreshingTabs = false;
+    SelectActiveTab();
+}
+
+TSaveDialogKind TFlexChildForm::SaveDialogKind() const
+{
+    return {{QStringLiteral("Velmaris document (*.hwd)"), QStringLiteral("All files (*)")}, QStringLiteral("hwd")};
+}
+
+QString TFlexChildForm::SaveChangeQuestion() const
+{
+    return LangStr(QStringLiteral("Frame.MsgSaveChange"), Filename());
+}
+
+// The document is let go under an hourglass: a large one takes a moment.
+void TFlexChildForm::ReleaseDocument()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FCanvas->hide();
+    flex->UnselectAll();
+    flex->EmptyDocument();
+    RefreshTabs();
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,205 @@
+#include "ui/uScriptChildForm.h"
+
+#include "project/ULang.h"
+#include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uIniObject.h"
+#include "project/uPlatform.h"
+#include "project/uUserDialogs.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+// The lexer's styles that take the colours of one element of the syntax-colour file.
+struct TStyleGroup {
+    const char* Element;
+    std::initializer_list<int> Styles;
+};
+
+const TStyleGroup kStyleGroups[] = {
+    {"Comment",
+     {QsciLexerCPP::Comment, QsciLexerCPP::CommentLine, QsciLexerCPP::CommentDoc, QsciLexerCPP::CommentLineDoc,
+      QsciLexerCPP::CommentDocKeyword, QsciLexerCPP::CommentDocKeywordError}},
+    {"Identifier", {QsciLexerCPP::Identifier, QsciLexerCPP::GlobalClass}},
+    {"Keyword", {QsciLexerCPP::Keyword, QsciLexerCPP::KeywordSet2, QsciLexerCPP::PreProcessor}},
+    {"Number", {QsciLexerCPP::Number, QsciLexerCPP::UUID}},
+    {"Space", {QsciLexerCPP::Default}},
+    {"String",
+     {QsciLexerCPP::DoubleQuotedString, QsciLexerCPP::SingleQuotedString, QsciLexerCPP::UnclosedString,
+      QsciLexerCPP::VerbatimString, QsciLexerCPP::RawString}},
+    {"Symbol", {QsciLexerCPP::Operator}},
+};
+
+QColor rgb(quint32 Value) { return QColor(QRgb(Value)); }
+
+// The line ends a text already uses; CR LF for a text without any.
+QsciScintilla::EolMode eolModeOf(const QString& Text)
+{
+    const qsizetype lf = Text.indexOf(QLatin1Char('\n'));
+    if (lf > 0 && Text.at(lf - 1) == QLatin1Char('\r'))
+        return QsciScintilla::EolWindows;
+    if (lf >= 0)
+        return QsciScintilla::EolUnix;
+    return Text.contains(QLatin1Char('\r')) ? QsciScintilla::EolMac : QsciScintilla::EolWindows;
+}
+
+}
+
+TScriptChildForm::TScriptChildForm(TDataModule& ADataModule, QWidget* Parent)
+    : TBaseChildForm(ADataModule, Parent),
+      FEditor(new QsciScintilla(this)),
+      FLexer(new QsciLexerCPP(FEditor)),
+      FCaretPane(new QLabel(this))
+{
+    setObjectName(QStringLiteral("ScriptChildForm"));
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar"));
+    status->setSizeGripEnabled(false);
+    status->addWidget(FCaretPane);
+    FCaretPane->setObjectName(QStringLiteral("CaretPosition"));
+    FCaretPane->setAccessibleName(QStringLiteral("Caret position"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FEditor, 1);
+    layout->addWidget(status);
+    SetUpEditor();
+    UpdateCaretText();
+    UpdateCaption();
+}
+
+TScriptChildForm::~TScriptChildForm() = default;
+
+void TScriptChildForm::SetUpEditor()
+{
+    FEditor->setObjectName(QStringLiteral("CodeEditor"));
+    FEditor->setAccessibleName(QStringLiteral("Code editor"));
+    FEditor->setUtf8(true);
+    FEditor->setEolMode(QsciScintilla::EolWindows);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const int size = DataModule().UserConfigIni()->ReadInteger(QStringLiteral("System"),
+                                                               QStringLiteral("CodeEditorFontSize"), 12);
+    font.setPointSize(size > 0 && size <= 200 ? size : 12);
+    FLexer->setDefaultFont(font);
+    FLexer->setFont(font);
+    ApplyColours();
+    FEditor->setLexer(FLexer);
+    FEditor->setMarginType(0, QsciScintilla::NumberMargin);
+    FEditor->setMarginsFont(font);
+    FEditor->setMarginWidth(0, QStringLiteral("00000"));
+    FEditor->setMarginLineNumbers(0, true);
+    FEditor->setAutoIndent(true);
+    FEditor->setIndentationsUseTabs(false);
+    FEditor->setTabWidth(4);
+    FEditor->setCaretLineVisible(true);
+    FEditor->setCaretLineBackgroundColor(QColor(0xE8, 0xF2, 0xFE));
+    FEditor->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    // The horizontal scroll bar follows the longest line shown so far.
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+    connect(FEditor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateCaretText(); });
+    connect(FEditor, &QsciScintilla::textChanged, this, [this] { UpdateCaretText(); });
+    connect(FEditor, &QsciScintilla::modificationChanged, this, [this] { UpdateCaption(); });
+}
+
+void TScriptChildForm::ApplyColours()
+{
+    for (const TDataModule::TSyntaxColour& colour : DataModule().LoadHighlighters()) {
+        if (colour.name == QLatin1String("Space")) {
+            FLexer->setDefaultPaper(rgb(colour.background));
+            FLexer->setPaper(rgb(colour.background));
+        }
+        for (const TStyleGroup& group : kStyleGroups) {
+            if (colour.name != QLatin1String(group.Element))
+                continue;
+            for (int style : group.Styles) {
+                FLexer->setColor(rgb(colour.foreground), style);
+                FLexer->setPaper(rgb(colour.background), style);
+                QFont font = FLexer->font(style);
+                font.setBold(colour.bold);
+                font.setItalic(colour.italic);
+                FLexer->setFont(font, style);
+            }
+        }
+    }
+}
+
+bool TScriptChildForm::LoadFromFile(const QString& FileName)
+{
+    const QString full = ExpandedName(FileName);
+    if (QFileInfo::exists(full)) {
+        QString text;
+        try {
+            text = Platform::DecodeText(Platform::ReadFileBytes(full));
+        } catch (const Exception& e) {
+            DataModule().Dialogs().error(e.Message());
+            return false;
+        }
+        FEditor->setEolMode(eolModeOf(text));
+        FEditor->setText(text);
+        FEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        FEditor->setModified(false);
+        FEditor->setCursorPosition(0, 0);
+    }
+    setFilename(FileName);
+    setNewDocument(false);
+    UpdateCaption();
+    return true;
+}
+
+bool TScriptChildForm::SaveToFile(const QString& FileName)
+{
+    try {
+        Platform::WriteFileAtomic(FileName, Platform::Utf8WithBom(FEditor->text()));
+    } catch (const Exception& e) {
+        DataModule().Dialogs().error(e.Message());
+        return false;
+    }
+    FEditor->setModified(false);
+    setNewDocument(false);
+    UpdateCaption();
+    return true;
+}
+
+bool TScriptChildForm::isModified() const { return FEditor->isModified(); }
+
+void TScriptChildForm::GotoLine(int Line)
+{
+    const int last = std::max(0, FEditor->lines() - 1);
+    const int line = std::clamp(Line - 1, 0, last);
+    FEditor->setCursorPosition(line, 0);
+    FEditor->ensureLineVisible(line);
+    FEditor->setFocus();
+    UpdateCaretText();
+}
+
+QString TScriptChildForm::CaretText() const { return FCaretPane->text(); }
+
+void TScriptChildForm::UpdateCaretText()
+{
+    int line = 0, index = 0;
+    FEditor->getCursorPosition(&line, &index);
+    FCaretPane->setText(QString::asprintf("L=%d:C=%d", line + 1, index + 1));
+}
+
+TSaveDialogKind TScriptChildForm::SaveDialogKind() const
+{
+    return {{QStringLiteral("All files (*)")}, QStringLiteral("c")};
+}
+
+QString TScriptChildForm::SaveChangeQuestion() const
+{
+    return LangStr(QStringLiteral("GeneralProgrammingWindow.MsgSaveChange"), Filename());
+}
+
+QString TScriptChildForm::UntitledCaption() const
+{
+    return LangStr(QStringLiteral("GeneralProgrammingWindow.GeneralProgrammingWindow"));
+}
