@@ -16,6 +16,10 @@
 #include "render/uRenderCommon.h"
 #include "document/uCreateProject.h"
 #include "ui/uBuildProgressBar.h"
+#include "ui/uChildWindows.h"
+#include "ui/uFlexCanvas.h"
+#include "ui/uFlexChildForm.h"
+#include "ui/uFmProjectConfig.h"
 #include "ui/uFormAbout.h"
 #include "ui/uLangFrm.h"
 #include "ui/uMostRecentFiles.h"
@@ -134,7 +138,11 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     setCentralWidget(FMdi);
     createPanels();
     createStatusBar();
+    FChildren = std::make_unique<TChildWindows>(FMdi, FDm);
+    FChildren->OnChange = [this] { childrenChanged(); };
     FDialogs->onStatusText = [this](int APane, const QString& AText) { ShowStatus(APane, AText); };
+    FDialogs->onOpenFrameEditor = [this](const QString& AFile) { FChildren->OpenHMI(AFile); };
+    FDialogs->onOpenCodeEditor = [this](const QString& AFile, int ALine) { FChildren->ActivateFile(AFile, ALine); };
     setDialogs(nullptr);
     askOpenFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, false, t, s, f); };
     askSaveFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, true, t, s, f); };
@@ -163,6 +171,10 @@ TMainForm::TMainForm(TDataModule& ADataModule)
 TMainForm::~TMainForm()
 {
     FRecent.reset();
+    // Children go before the project they show.
+    FChildren->OnChange = nullptr;
+    for (QMdiSubWindow* window : FMdi->subWindowList())
+        delete window;
     FDm.CloseProject();
     FDm.setDialogs(nullptr);
 }
@@ -276,6 +288,9 @@ void TMainForm::connectFileCommands()
     connect(a.action(QStringLiteral("Open")), &QAction::triggered, this, [this] { OpenProjectAsked(); });
     connect(a.action(QStringLiteral("RemoveMRU")), &QAction::triggered, this, [this] { FRecent->RemoveNonexistentFiles(); });
     connect(a.action(QStringLiteral("Save")), &QAction::triggered, this, [this] { SaveProject(); });
+    connect(a.action(QStringLiteral("SaveFileAs")), &QAction::triggered, this, [this] { saveActiveChild(true, false); });
+    connect(a.action(QStringLiteral("SaveClose")), &QAction::triggered, this, [this] { saveActiveChild(false, true); });
+    connect(a.action(QStringLiteral("Close")), &QAction::triggered, FMdi, &QMdiArea::closeActiveSubWindow);
     connect(a.action(QStringLiteral("SaveAs")), &QAction::triggered, this, [this] { SaveProjectAs(); });
     connect(a.action(QStringLiteral("CloseAll")), &QAction::triggered, this, [this] { CloseAll(); });
     connect(a.action(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
@@ -305,6 +320,7 @@ void TMainForm::connectDialogCommands()
     });
     connect(a.action(QStringLiteral("AddToProject")), &QAction::triggered, this, [this] { addToProject(); });
     connect(a.action(QStringLiteral("ViewFiles")), &QAction::triggered, this, [this] { viewFiles(); });
+    connect(a.action(QStringLiteral("ProjectConfiguration")), &QAction::triggered, this, [this] { ProjectConfiguration(); });
 }
 
 void TMainForm::connectProjectCommands()
@@ -337,7 +353,7 @@ void TMainForm::connectRunCommands()
     QAction* usb = a.action(QStringLiteral("AutoUSBMode"));
     usb->setChecked(FDm.AutoUSBMode());
     connect(usb, &QAction::triggered, this, [this](bool AOn) { toggleAutoUsbMode(AOn); });
-    FResults->onOpenTarget = [this](const QString& AFile, int ALine) { FDm.Dialogs().openCodeEditor(AFile, ALine); };
+    FResults->onOpenTarget = [this](const QString& AFile, int ALine) { FChildren->ActivateFile(AFile, ALine); };
 }
 
 void TMainForm::connectWindowCommands()
@@ -420,6 +436,11 @@ bool TMainForm::OpenProject(const QString& AFileName)
         FNoBackup = false;
         opened = true;
         FRecent->AddFile(QFileInfo(AFileName).absoluteFilePath());
+        if (const QString frames = FrameDocumentPath(*FDm.Project()); !frames.isEmpty() && QFileInfo::exists(frames)) {
+            QApplication::restoreOverrideCursor();
+            FChildren->OpenHMI(frames);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
     } catch (const Exception& e) {
         QApplication::restoreOverrideCursor();
         Dialogs().error(e.Message());
@@ -525,8 +546,7 @@ void TMainForm::openProjectFile(const QString& AFileName)
 
 void TMainForm::closeProject()
 {
-    FMdi->closeAllSubWindows();
-    FFrames.reset();
+    FChildren->CloseAll();
     FDm.CloseProject();
     FDm.InitProject(FTreeView.get());
     FDm.isSaved = true;
@@ -537,10 +557,8 @@ void TMainForm::SaveProject()
     if (!FDm.Project() || !FDm.Project()->IsOpen())
         return;
     try {
-        if (FFrames && FFrames->Modified()) {
-            FFrames->SaveToFile(FrameDocumentPath(*FDm.Project()));
-            FFrames->setModified(false);
-        }
+        if (TBaseChildForm* child = FChildren->Active(); child && child->isModified())
+            FChildren->SaveFormChanges(child, false);
         FDm.SaveProjectFiles();
     } catch (const Exception& e) {
         Dialogs().error(e.Message());
@@ -619,32 +637,73 @@ std::unique_ptr<TFlexPanel> TMainForm::loadFrameDocument() const
 
 TFlexPanel* TMainForm::ActiveFlex() const
 {
-    if (!FFrames && FDm.Project() && FDm.Project()->IsOpen()) {
-        try {
-            FFrames = loadFrameDocument();
-        } catch (const Exception& e) {
-            FDialogsInUse->error(e.Message());
-        }
+    TFlexChildForm* editor = FChildren->FrameEditor();
+    return editor ? editor->Document() : nullptr;
+}
+
+TFlexChildForm* TMainForm::frameEditor()
+{
+    if (TFlexChildForm* editor = FChildren->FrameEditor())
+        return editor;
+    const QString frames = FDm.Project() ? FrameDocumentPath(*FDm.Project()) : QString();
+    return frames.isEmpty() || !QFileInfo::exists(frames) ? nullptr : FChildren->OpenHMI(frames);
+}
+
+void TMainForm::childrenChanged()
+{
+    if (TFlexChildForm* editor = FChildren->FrameEditor())
+        if (TFlexCustomScheme* frame = editor->ActiveFrame())
+            ShowStatus(2, frame->Name());
+    updateMenus();
+}
+
+void TMainForm::saveActiveChild(bool AAskName, bool AClose)
+{
+    TBaseChildForm* child = FChildren->Active();
+    if (child && FChildren->SaveFormChanges(child, AAskName) && AClose)
+        FMdi->closeActiveSubWindow();
+}
+
+void TMainForm::ProjectConfiguration()
+{
+    if (!FDm.Project() || !FDm.Project()->IsOpen())
+        return;
+    TFmProjectConfig dialog(this, FDm);
+    dialog.setActiveDocument(ActiveFlex());
+    if (execDialog(dialog) != QDialog::Accepted)
+        return;
+    if (TFlexChildForm* editor = FChildren->FrameEditor())
+        editor->Canvas()->update();
+    ShowStatus(0, FDm.PadType());
+    if (dialog.PicturesFolderChanged()) {
+        const QString project = FDm.ProjectName();
+        SaveProject();
+        closeProject();
+        OpenProject(project);
     }
-    return FFrames.get();
 }
 
 void TMainForm::NewFrame()
 {
-    TFlexPanel* doc = ActiveFlex();
-    if (!doc)
+    TFlexChildForm* editor = frameEditor();
+    if (!editor)
         return;
-    const int style = SelectProgrammingType(this, FDm);
-    if (style < 0)
+    TFlexPanel* doc = editor->Document();
+    TProgrammingTypeForm choice(this, FDm);
+    if (execDialog(choice) != QDialog::Accepted)
         return;
+    const int style = choice.ProgrammingType();
     AddNewFrame(*doc, TProgramStyle(style));
+    editor->RefreshTabs();
+    editor->UpdateCaption();
     FDm.isSaved = false;
     updateMenus();
 }
 
 void TMainForm::DeleteFrame()
 {
-    TFlexPanel* doc = ActiveFlex();
+    TFlexChildForm* editor = frameEditor();
+    TFlexPanel* doc = editor ? editor->Document() : nullptr;
     auto* frame = doc ? dynamic_cast<TFlexScheme*>(doc->ActiveScheme()) : nullptr;
     if (!frame || doc->Schemes()->Count() < 2)
         return;
@@ -655,13 +714,16 @@ void TMainForm::DeleteFrame()
     } catch (const Exception& e) {
         Dialogs().error(e.Message());
     }
+    editor->RefreshTabs();
+    editor->UpdateCaption();
     FDm.isSaved = false;
     updateMenus();
 }
 
 void TMainForm::RenameFrame()
 {
-    TFlexPanel* doc = ActiveFlex();
+    TFlexChildForm* editor = frameEditor();
+    TFlexPanel* doc = editor ? editor->Document() : nullptr;
     auto* frame = doc ? dynamic_cast<TFlexScheme*>(doc->ActiveScheme()) : nullptr;
     if (!frame)
         return;
@@ -672,6 +734,8 @@ void TMainForm::RenameFrame()
         if (::RenameFrame(frame, name, FDm.ProjectDir())) {
             doc->setModified(true);
             FDm.isSaved = false;
+            editor->RefreshTabs();
+            editor->UpdateCaption();
         }
     } catch (const Exception& e) {
         Dialogs().error(e.Message());
@@ -680,17 +744,29 @@ void TMainForm::RenameFrame()
 
 void TMainForm::NextFrame()
 {
-    if (TFlexPanel* doc = ActiveFlex())
-        if (TFlexScheme* next = ::NextFrame(*doc))
-            doc->setActiveScheme(next);
+    if (TFlexChildForm* editor = frameEditor())
+        if (TFlexScheme* next = ::NextFrame(*editor->Document()))
+            editor->setActiveFrame(next);
 }
 
 // ---------------------------------------------------------------- Run menu
 
 void TMainForm::BuildProject(int AFlags)
 {
+    if (FBuilding || !FDm.Project() || !FDm.Project()->IsOpen())
+        return;
+    // Without an open frame editor the build reads the frame document from its file.
+    std::unique_ptr<TFlexPanel> loaded;
     TFlexPanel* doc = ActiveFlex();
-    if (FBuilding || !doc)
+    if (!doc) {
+        try {
+            loaded = loadFrameDocument();
+        } catch (const Exception& e) {
+            Dialogs().error(e.Message());
+        }
+        doc = loaded.get();
+    }
+    if (!doc)
         return;
     FBuilding = true;
     updateMenus();

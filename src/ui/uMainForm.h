@@ -14,6 +14,8 @@ class QMdiArea;
 class QTabWidget;
 class QTreeWidget;
 class TBuildProgressBar;
+class TChildWindows;
+class TFlexChildForm;
 class TDataModule;
 class TFlexPanel;
 class TMainActions;
@@ -61,8 +63,13 @@ public:
     QString StatusText(int APane) const;
     void LoadLanguage();
 
-    // The frame document the Run commands and the frame commands work on.
+    // The frame document the Run commands and the frame commands work on:
+    // the active frame editor's, else the open one's (null: none is open).
     TFlexPanel* ActiveFlex() const;
+    TChildWindows& Children() const { return *FChildren; }
+    // "Project Configuration": the dialog, then the status bar and, after
+    // the pictures folder was renamed, the project saved and opened again.
+    void ProjectConfiguration();
 
     TMainActions& Actions() const { return *FActions; }
     TMostRecentFiles& Recent() const { return *FRecent; }
@@ -109,6 +116,10 @@ private:
     QString chooseProjectAsFolder();
     void closeProject();
     std::unique_ptr<TFlexPanel> loadFrameDocument() const;
+    // The frame editor of the project's first frame document, opened when needed.
+    TFlexChildForm* frameEditor();
+    void childrenChanged();
+    void saveActiveChild(bool AAskName, bool AClose);
     void tileWindows(Qt::Orientation AOrientation);
     void minimizeWindows();
     void arrangeIcons();
@@ -134,7 +145,5 @@ private:
     QLabel* FStatus[3] = {};
     bool FNoBackup = true;
     bool FBuilding = false;
-    // The frame document the Run and frame commands use while no frame
-    // editor shows it.
-    mutable std::unique_ptr<TFlexPanel> FFrames;
+    std::unique_ptr<TChildWindows> FChildren;
 };

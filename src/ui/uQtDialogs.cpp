@@ -65,3 +65,15 @@ void TQtDialogs::statusText(int pane, const QString& text)
     if (onStatusText)
         onStatusText(pane, text);
 }
+
+void TQtDialogs::openFrameEditor(const QString& fileName)
+{
+    if (onOpenFrameEditor)
+        onOpenFrameEditor(fileName);
+}
+
+void TQtDialogs::openCodeEditor(const QString& fileName, int line)
+{
+    if (onOpenCodeEditor)
+        onOpenCodeEditor(fileName, line);
+}

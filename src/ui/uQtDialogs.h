@@ -15,8 +15,12 @@ public:
     TDialogAnswer question(const QString& text, bool withCancel = false, const QString& title = QString()) override;
     bool inputText(const QString& title, const QString& prompt, QString& value) override;
     void statusText(int pane, const QString& text) override;
+    void openFrameEditor(const QString& fileName) override;
+    void openCodeEditor(const QString& fileName, int line) override;
 
     std::function<void(int, const QString&)> onStatusText;
+    std::function<void(const QString&)> onOpenFrameEditor;
+    std::function<void(const QString&, int)> onOpenCodeEditor;
 
 private:
     QString titleOr(const QString& title) const;

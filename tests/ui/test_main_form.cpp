@@ -19,6 +19,7 @@
 #include "ui/uToolbox.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -42,6 +43,11 @@ protected:
         DataModuleTest::SetUp();
         form = std::make_unique<TMainForm>(Tdm());
         form->setDialogs(&dialogs);
+        // Modal dialogs are answered with OK as they come.
+        form->execDialog = [](QDialog& ADialog) {
+            ADialog.accept();
+            return int(QDialog::Accepted);
+        };
         form->startDetached = [this](const QString& p, const QStringList& a, const QString& d) {
             started.push_back({p, a, d});
             return true;
