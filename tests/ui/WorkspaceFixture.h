@@ -8,6 +8,9 @@
 #include "project/uOpenProject.h"
 #include "project/uProject.h"
 
+#include <QAbstractItemModel>
+#include <string>
+
 inline const char* const WorkspaceProjectText = R"xml(<?xml version="1.0"?>
 <xml>
 <Project Version ="1.4">
@@ -36,6 +39,28 @@ inline const char* const WorkspaceProjectText = R"xml(<?xml version="1.0"?>
 </Project>
 </xml>
 )xml";
+
+// The index of the node reached through the labels (top-level label first).
+inline QModelIndex Find(const QAbstractItemModel& m, const QStringList& path)
+{
+    QModelIndex at;
+    for (const QString& label : path) {
+        const QModelIndexList hits = m.match(m.index(0, 0, at), Qt::DisplayRole, label, 1, Qt::MatchExactly);
+        if (hits.isEmpty())
+            return QModelIndex();
+        at = hits.first();
+    }
+    return at;
+}
+
+// The labels of a node's children, separated by blanks.
+inline std::string Children(const QAbstractItemModel& m, const QModelIndex& parent)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(parent); ++r)
+        out << m.index(r, 0, parent).data().toString();
+    return out.join(' ').toStdString();
+}
 
 class WorkspaceTest : public DataModuleTest {
 protected:

@@ -25,27 +25,6 @@ std::string Outline(const QAbstractItemModel& m, const QModelIndex& parent = QMo
     return out;
 }
 
-// The index of the node reached through the labels (top-level label first).
-QModelIndex Find(const QAbstractItemModel& m, const QStringList& path)
-{
-    QModelIndex at;
-    for (const QString& label : path) {
-        const QModelIndexList hits = m.match(m.index(0, 0, at), Qt::DisplayRole, label, 1, Qt::MatchExactly);
-        if (hits.isEmpty())
-            return QModelIndex();
-        at = hits.first();
-    }
-    return at;
-}
-
-std::string Children(const QAbstractItemModel& m, const QModelIndex& parent)
-{
-    QStringList out;
-    for (int r = 0; r < m.rowCount(parent); ++r)
-        out << m.index(r, 0, parent).data().toString();
-    return out.join(' ').toStdString();
-}
-
 } // namespace
 
 class WorkspaceModelTest : public WorkspaceTest {
