@@ -193,8 +193,10 @@ QVariant TWorkspaceModel::data(const QModelIndex& index, int role) const
 
 bool TWorkspaceModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    // A view that moved a node by drag and drop may clear the dragged node's
+    // data with invalid values: that is no rename.
     THMIItem* it = item(index);
-    if (role != Qt::EditRole || !HasRenameCommand(it))
+    if (role != Qt::EditRole || !value.isValid() || !HasRenameCommand(it))
         return false;
     const QString name = value.toString();
     if (auto* program = dynamic_cast<TProgramItem*>(it))

@@ -116,6 +116,14 @@ TEST_F(WorkspaceModelTest, RenameInPlaceRunsTheRenameCommands)
     EXPECT_TRUE(model->setData(at({"Tags", "Virtual", "Alarms"}), " Faults "));
     EXPECT_TRUE(at({"Tags", "Virtual", "Faults"}).isValid());
 
+    // After a move by drag and drop a view may clear the dragged node's data.
+    for (const QStringList& path : {QStringList{"Tags", "Virtual", "Faults"}, QStringList{"Tags", "Device", "Valve"}}) {
+        const QModelIndex i = at(path);
+        EXPECT_FALSE(model->setItemData(i, {{Qt::EditRole, QVariant()}}));
+        EXPECT_EQ(i.data().toString(), path.last());
+    }
+    EXPECT_TRUE(dialogs.texts("warning").size() == 1);
+
     EXPECT_FALSE(model->setData(at({"Tags", "Virtual", "Speed"}), "Rate"));
     EXPECT_EQ(Tdm().Project()->VirtualItems()->NameExists("Speed"), true);
 }
