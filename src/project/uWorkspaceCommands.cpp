@@ -48,6 +48,13 @@ TWorkspaceCommands::TWorkspaceCommands(TDataModule& dm) : FDm(dm) {}
 
 void TWorkspaceCommands::changed() { FDm.isSaved = false; }
 
+// An input box with the current name; the answer goes to rename.
+bool TWorkspaceCommands::askName(const QString& title, const QString& prompt, QString name,
+                                 const std::function<bool(const QString&)>& rename)
+{
+    return FDm.Dialogs().inputText(title, prompt, name) && rename(name);
+}
+
 // ---- folders ---------------------------------------------------------------
 
 TFolderCollection* TWorkspaceCommands::NewFolder(TVirtualCollection* virt)
@@ -76,12 +83,8 @@ TFolderCollection* TWorkspaceCommands::NewFolderNamed(TVirtualCollection* virt, 
 
 bool TWorkspaceCommands::RenameFolder(TFolderCollection* folder)
 {
-    if (!folder)
-        return false;
-    QString name = folder->FolderName();
-    if (!FDm.Dialogs().inputText(QStringLiteral("Enter Folder Name:"), QStringLiteral("Folder Name"), name))
-        return false;
-    return RenameFolderTo(folder, name);
+    return folder && askName(QStringLiteral("Enter Folder Name:"), QStringLiteral("Folder Name"), folder->FolderName(),
+                             [&](const QString& name) { return RenameFolderTo(folder, name); });
 }
 
 bool TWorkspaceCommands::RenameFolderTo(TFolderCollection* folder, const QString& name)
@@ -94,62 +97,43 @@ bool TWorkspaceCommands::RenameFolderTo(TFolderCollection* folder, const QString
     return true;
 }
 
-bool TWorkspaceCommands::DeleteFolder(TFolderCollection* folder)
-{
-    THMICollection* owner = OwnerOf(folder);
-    if (!owner || FDm.Dialogs().question(AreYouSure) != TDialogAnswer::Yes)
-        return false;
-    owner->Delete(folder, true);
-    changed();
-    return true;
-}
+bool TWorkspaceCommands::DeleteFolder(TFolderCollection* folder) { return deleteAfterAsking(folder); }
 
 // ---- programs and files ------------------------------------------------------
 
-bool TWorkspaceCommands::DeleteProgram(TProgramItem* program)
-{
-    THMICollection* owner = OwnerOf(program);
-    if (!owner || FDm.Dialogs().question(AreYouSure) != TDialogAnswer::Yes)
-        return false;
-    owner->Delete(program, true);
-    changed();
-    return true;
-}
+bool TWorkspaceCommands::DeleteProgram(TProgramItem* program) { return deleteAfterAsking(program); }
 
 bool TWorkspaceCommands::DeleteFile(TFileItem* file)
 {
-    THMICollection* owner = OwnerOf(file);
-    if (!owner)
-        return false;
-    if (HasExtension(file->FileName(), ".hwd")) {
+    if (file && HasExtension(file->FileName(), ".hwd")) {
         FDm.Dialogs().information(QStringLiteral("A frame document cannot be removed from the project."));
         return false;
     }
-    if (FDm.Dialogs().question(AreYouSure) != TDialogAnswer::Yes)
+    return deleteAfterAsking(file);
+}
+
+// Removes an item from its collection after "Are you sure?".
+bool TWorkspaceCommands::deleteAfterAsking(THMIItem* item)
+{
+    THMICollection* owner = OwnerOf(item);
+    if (!owner || FDm.Dialogs().question(AreYouSure) != TDialogAnswer::Yes)
         return false;
-    owner->Delete(file, true);
+    owner->Delete(item, true);
     changed();
     return true;
 }
 
 bool TWorkspaceCommands::RenameProgram(TProgramItem* program)
 {
-    if (!program)
-        return false;
-    QString name = program->LadderName;
-    if (!FDm.Dialogs().inputText(QStringLiteral("Rename Program Name:"), QStringLiteral("Program Name"), name))
-        return false;
-    return RenameProgramTo(program, name);
+    return program && askName(QStringLiteral("Rename Program Name:"), QStringLiteral("Program Name"),
+                              program->LadderName,
+                              [&](const QString& name) { return RenameProgramTo(program, name); });
 }
 
 bool TWorkspaceCommands::RenameFile(TFileItem* file)
 {
-    if (!file)
-        return false;
-    QString name = file->FileName();
-    if (!FDm.Dialogs().inputText(QStringLiteral("Rename File Name:"), QStringLiteral("File Name"), name))
-        return false;
-    return RenameFileTo(file, name);
+    return file && askName(QStringLiteral("Rename File Name:"), QStringLiteral("File Name"), file->FileName(),
+                           [&](const QString& name) { return RenameFileTo(file, name); });
 }
 
 bool TWorkspaceCommands::RenameProgramTo(TProgramItem* program, const QString& name)
@@ -224,12 +208,8 @@ QString TWorkspaceCommands::renameProjectFile(const QString& oldName, const QStr
 
 bool TWorkspaceCommands::RenameDevice(THMIDeviceItem* device)
 {
-    if (!device)
-        return false;
-    QString name = device->DeviceName();
-    if (!FDm.Dialogs().inputText(QStringLiteral("Change Device Name"), QStringLiteral("New Name"), name))
-        return false;
-    return RenameDeviceTo(device, name);
+    return device && askName(QStringLiteral("Change Device Name"), QStringLiteral("New Name"), device->DeviceName(),
+                             [&](const QString& name) { return RenameDeviceTo(device, name); });
 }
 
 bool TWorkspaceCommands::RenameDeviceTo(THMIDeviceItem* device, const QString& name)

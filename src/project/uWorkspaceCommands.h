@@ -6,6 +6,7 @@
 // data module's IUserDialogs, and clears the saved flag when it changes
 // something. The "...To" forms take the answer directly (rename in place).
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TDataModule;
@@ -71,10 +72,13 @@ public:
     bool Drop(THMIItem* dragged, THMIItem* target);
 
 private:
+    bool askName(const QString& title, const QString& prompt, QString name,
+                 const std::function<bool(const QString&)>& rename);
     // The new name of a program or file renamed to answer (empty when
     // nothing is to change; a refusal has shown its reason), after its file
     // in the project folder was moved.
     QString renameProjectFile(const QString& oldName, const QString& answer);
+    bool deleteAfterAsking(THMIItem* item);
     bool moveInto(THMIItem* item, THMICollection* target);
     bool reorderProgram(TProgramItem* dragged, TProgramItem* target);
     void changed();

@@ -12,23 +12,16 @@
 
 const QString TWorkspaceModel::NodeMimeType = QStringLiteral("application/x-velmaris-workspace-node");
 
-struct TWorkspaceModel::TNode : TTreeNode {
-    QString text;
-    THMIItem* data = nullptr;
-    int imageIndex = 0;
-    bool expanded = false;
-    TNode* parent = nullptr;
-    std::vector<std::unique_ptr<TNode>> children;
-
-    int row() const
-    {
-        const auto& siblings = parent->children;
-        const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
-        return int(it - siblings.begin());
-    }
-};
-
 namespace {
+
+using TNode = TMemoryTreeNode;
+
+int RowOf(const TNode* n)
+{
+    const auto& siblings = n->parent->children;
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [n](const auto& p) { return p.get() == n; });
+    return int(it - siblings.begin());
+}
 
 // Items renamed in place run the same command as their popup menu's "Rename".
 bool HasRenameCommand(const THMIItem* item)
@@ -48,7 +41,7 @@ TWorkspaceModel::TWorkspaceModel(TDataModule& dm, QObject* parent)
 
 TWorkspaceModel::~TWorkspaceModel() = default;
 
-TWorkspaceModel::TNode* TWorkspaceModel::nodeAt(const QModelIndex& index) const
+TMemoryTreeNode* TWorkspaceModel::nodeAt(const QModelIndex& index) const
 {
     return index.isValid() ? static_cast<TNode*>(index.internalPointer()) : FRoot.get();
 }
@@ -88,7 +81,7 @@ void TWorkspaceModel::deleteNode(TTreeNode* node)
     if (!node)
         return;
     TNode* n = static_cast<TNode*>(node);
-    const int row = n->row();
+    const int row = RowOf(n);
     beginRemoveRows(indexOf(n->parent), row, row);
     n->parent->children.erase(n->parent->children.begin() + row);
     endRemoveRows();
@@ -134,7 +127,7 @@ void TWorkspaceModel::sortChildren(TTreeNode* node, bool recursive)
     QModelIndexList after;
     for (const QModelIndex& i : before) {
         TNode* n = static_cast<TNode*>(i.internalPointer());
-        after << createIndex(n->row(), i.column(), n);
+        after << createIndex(RowOf(n), i.column(), n);
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -244,7 +237,7 @@ QMimeData* TWorkspaceModel::mimeData(const QModelIndexList& indexes) const
     return mime;
 }
 
-TWorkspaceModel::TNode* TWorkspaceModel::draggedNode(const QMimeData* data) const
+TMemoryTreeNode* TWorkspaceModel::draggedNode(const QMimeData* data) const
 {
     if (!data || !data->hasFormat(NodeMimeType))
         return nullptr;
@@ -308,7 +301,7 @@ QModelIndex TWorkspaceModel::indexOf(const TTreeNode* node) const
     const TNode* n = static_cast<const TNode*>(node);
     if (!n || n == FRoot.get() || !n->parent)
         return QModelIndex();
-    return createIndex(n->row(), 0, const_cast<TNode*>(n));
+    return createIndex(RowOf(n), 0, const_cast<TNode*>(n));
 }
 
 bool TWorkspaceModel::isExpanded(const QModelIndex& index) const

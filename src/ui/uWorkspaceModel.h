@@ -69,12 +69,11 @@ public:
     std::function<void(const QModelIndex& index, bool recursive)> onExpand;
 
 private:
-    struct TNode;
-    TNode* nodeAt(const QModelIndex& index) const;
-    TNode* draggedNode(const QMimeData* data) const;
+    TMemoryTreeNode* nodeAt(const QModelIndex& index) const;
+    TMemoryTreeNode* draggedNode(const QMimeData* data) const;
     THMIItem* dropTarget(int row, const QModelIndex& parent) const;
 
     TWorkspaceCommands FCommands;
-    std::unique_ptr<TNode> FRoot;
+    std::unique_ptr<TMemoryTreeNode> FRoot;
     QList<QIcon> FIcons;
 };

@@ -31,6 +31,16 @@ T* As(THMIItem* item)
     return dynamic_cast<T*>(item);
 }
 
+// A workspace command on the clicked item, when it is of the command's kind.
+template <typename T, typename R>
+std::function<void(THMIItem*)> Run(TWorkspaceCommands& cmd, R (TWorkspaceCommands::*f)(T*))
+{
+    return [&cmd, f](THMIItem* i) {
+        if (T* item = As<T>(i))
+            (cmd.*f)(item);
+    };
+}
+
 // Icons by icon number: folders for the collections, documents for files
 // and programs, drives for devices and connections, plain items for tags.
 QList<QIcon> WorkspaceIcons()
@@ -54,6 +64,26 @@ QList<QIcon> WorkspaceIcons()
     icons[18] = net;
     return icons;
 }
+
+} // namespace
+
+// One entry of a popup menu.
+struct TMenuEntry {
+    QString caption;  // "-" for a separator
+    QString command;
+    std::function<void(THMIItem*)> run;
+    std::function<bool()> available;  // null: always
+    QString waitingFor;               // tooltip while unavailable
+};
+
+namespace {
+
+TMenuEntry Command(const QString& caption, const QString& command, std::function<void(THMIItem*)> run)
+{
+    return {caption, command, std::move(run), nullptr, QString()};
+}
+
+TMenuEntry Separator() { return {QStringLiteral("-"), QString(), nullptr, nullptr, QString()}; }
 
 } // namespace
 
@@ -142,20 +172,19 @@ QMenu* TWorkspacePanel::menuFor(const THMIItem* item) const
 }
 
 void TWorkspacePanel::registerMenu(const QString& menuName, const QStringList& classNames,
-                                   const QList<TEntry>& entries)
+                                   const QList<TMenuEntry>& entries)
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(menuName);
     menu->setAccessibleName(menuName);
     menu->setToolTipsVisible(true);
-    for (const TEntry& e : entries) {
+    for (const TMenuEntry& e : entries) {
         if (e.caption == QLatin1String("-")) {
             menu->addSeparator();
             continue;
         }
         QAction* a = menu->addAction(e.caption);
         a->setObjectName(e.command);
-        a->setProperty("waitingFor", e.waitingFor);
         connect(a, &QAction::triggered, this, [this, run = e.run] { runOnFocus(run); });
         // Hooks are set after the panel is made: the entry is checked each time the menu shows.
         connect(menu, &QMenu::aboutToShow, a, [a, available = e.available, waiting = e.waitingFor] {
@@ -168,85 +197,106 @@ void TWorkspacePanel::registerMenu(const QString& menuName, const QStringList& c
         FMenus.insert(c.toLower(), menu);
 }
 
+// An entry whose command needs a window the main window provides through a hook.
+template <typename Hook>
+TMenuEntry TWorkspacePanel::hooked(const QString& caption, const QString& command, Hook& hook,
+                                   const QString& waitingFor, std::function<void(THMIItem*)> run)
+{
+    return {caption, command, std::move(run), [&hook] { return bool(hook); }, waitingFor};
+}
+
 void TWorkspacePanel::registerMenus()
 {
-    TWorkspaceCommands& cmd = FModel->commands();
-    auto hooked = [](const auto& hook) { return [&hook] { return bool(hook); }; };
-    auto newProgram = [this](TNewProgramMode mode) {
-        return [this, mode](THMIItem*) {
-            if (onNewProgram)
-                onNewProgram(mode);
-        };
-    };
+    registerDeviceMenus();
+    registerTagMenus();
+    registerFileMenus();
+    registerConnectionMenus();
+}
 
+void TWorkspacePanel::registerDeviceMenus()
+{
+    TWorkspaceCommands& cmd = FModel->commands();
     registerMenu(QStringLiteral("DevicePopupMenu"), {QStringLiteral("THMIDeviceItem")},
-                 {{QStringLiteral("Edit Device"), QStringLiteral("EditDevice1Click"),
-                   [this](THMIItem* i) { if (onEditDevice) onEditDevice(As<THMIDeviceItem>(i)); },
-                   hooked(onEditDevice), DeviceDialogComing},
-                  {QStringLiteral("Rename Device"), QStringLiteral("RenameDevice1Click"),
-                   [&cmd](THMIItem* i) { cmd.RenameDevice(As<THMIDeviceItem>(i)); }, nullptr, QString()},
-                  {QStringLiteral("-"), QString(), nullptr, nullptr, QString()},
-                  {QStringLiteral("Delete Device"), QStringLiteral("DeleteDevice1Click"),
-                   [&cmd](THMIItem* i) { cmd.DeleteDevice(As<THMIDeviceItem>(i)); }, nullptr, QString()}});
+                 {hooked(QStringLiteral("Edit Device"), QStringLiteral("EditDevice1Click"), onEditDevice,
+                         DeviceDialogComing, [this](THMIItem* i) { onEditDevice(As<THMIDeviceItem>(i)); }),
+                  Command(QStringLiteral("Rename Device"), QStringLiteral("RenameDevice1Click"),
+                          Run(cmd, &TWorkspaceCommands::RenameDevice)),
+                  Separator(),
+                  Command(QStringLiteral("Delete Device"), QStringLiteral("DeleteDevice1Click"),
+                          Run(cmd, &TWorkspaceCommands::DeleteDevice))});
     registerMenu(QStringLiteral("DeviceCollectionPopupMenu"), {QStringLiteral("TDeviceCollection")},
-                 {{QStringLiteral("New Device"), QStringLiteral("MenuItem3Click"),
-                   [this](THMIItem*) { if (onNewDevice && projectOpen()) onNewDevice(); },
-                   hooked(onNewDevice), DeviceDialogComing}});
+                 {hooked(QStringLiteral("New Device"), QStringLiteral("MenuItem3Click"), onNewDevice,
+                         DeviceDialogComing, [this](THMIItem*) { if (projectOpen()) onNewDevice(); })});
+}
+
+void TWorkspacePanel::registerTagMenus()
+{
+    TWorkspaceCommands& cmd = FModel->commands();
     registerMenu(QStringLiteral("VirtualCollectionPopupMenu"), {QStringLiteral("TVirtualCollection")},
-                 {{QStringLiteral("New Virtual Tag"), QStringLiteral("NewVirtualTag"),
-                   [this](THMIItem*) { if (onNewVirtualTag) onNewVirtualTag(); },
-                   hooked(onNewVirtualTag), TagDialogComing},
-                  {QStringLiteral("-"), QString(), nullptr, nullptr, QString()},
-                  {QStringLiteral("New &Folder"), QStringLiteral("NewFolder1Click"),
-                   [&cmd](THMIItem* i) { cmd.NewFolder(As<TVirtualCollection>(i)); }, nullptr, QString()}});
-    auto editTag = [this](THMIItem* i) {
-        if (onEditTag && As<TIOItem>(i))
-            onEditTag(As<TIOItem>(i));
+                 {hooked(QStringLiteral("New Virtual Tag"), QStringLiteral("NewVirtualTag"), onNewVirtualTag,
+                         TagDialogComing, [this](THMIItem*) { onNewVirtualTag(); }),
+                  Separator(),
+                  Command(QStringLiteral("New &Folder"), QStringLiteral("NewFolder1Click"),
+                          Run(cmd, &TWorkspaceCommands::NewFolder))});
+    const auto editTag = [this](THMIItem* i) {
+        if (auto* tag = As<TIOItem>(i))
+            onEditTag(tag);
     };
-    auto deleteTag = [&cmd](THMIItem* i) { cmd.DeleteTag(As<TIOItem>(i)); };
+    const auto deleteTag = Run(cmd, &TWorkspaceCommands::DeleteTag);
     registerMenu(QStringLiteral("VirtualPopupMenu"), {QStringLiteral("TVirtualItem")},
-                 {{QStringLiteral("Edit Virtual Tag"), QStringLiteral("EditVirtualTagClick"), editTag,
-                   hooked(onEditTag), TagDialogComing},
-                  {QStringLiteral("Delete Virtual Tag"), QStringLiteral("DeleteVirtualTagClick"), deleteTag, nullptr,
-                   QString()}});
+                 {hooked(QStringLiteral("Edit Virtual Tag"), QStringLiteral("EditVirtualTagClick"), onEditTag,
+                         TagDialogComing, editTag),
+                  Command(QStringLiteral("Delete Virtual Tag"), QStringLiteral("DeleteVirtualTagClick"), deleteTag)});
     registerMenu(QStringLiteral("IOPopupMenu"), {QStringLiteral("TIOItem")},
-                 {{QStringLiteral("Edit IO Tag"), QStringLiteral("EditIOChannel1Click"), editTag, hooked(onEditTag),
-                   TagDialogComing},
-                  {QStringLiteral("Delete IO Tag"), QStringLiteral("DeleteIOChannelClick"), deleteTag, nullptr,
-                   QString()}});
-    registerMenu(QStringLiteral("ProgramCollectionPopupMenu"), {QStringLiteral("TProgramCollection")},
-                 {{QStringLiteral("New &Ladder Program (*.ldx)"), QStringLiteral("mnuNewProgramClick"),
-                   newProgram(npLadder), hooked(onNewProgram), NewProgramDialogComing}});
-    registerMenu(QStringLiteral("ProgramPopupMenu"), {QStringLiteral("TProgramItem")},
-                 {{QStringLiteral("&Delete Program"), QStringLiteral("DeleteProgram1Click"),
-                   [&cmd](THMIItem* i) { cmd.DeleteProgram(As<TProgramItem>(i)); }, nullptr, QString()},
-                  {QStringLiteral("&Rename Program"), QStringLiteral("RenameProgram1Click"),
-                   [&cmd](THMIItem* i) { cmd.RenameProgram(As<TProgramItem>(i)); }, nullptr, QString()}});
+                 {hooked(QStringLiteral("Edit IO Tag"), QStringLiteral("EditIOChannel1Click"), onEditTag,
+                         TagDialogComing, editTag),
+                  Command(QStringLiteral("Delete IO Tag"), QStringLiteral("DeleteIOChannelClick"), deleteTag)});
     registerMenu(QStringLiteral("FolderCollectionPopupMenu"), {QStringLiteral("TFolderCollection")},
-                 {{QStringLiteral("Rename Folder"), QStringLiteral("mnuRenameFolderClick"),
-                   [&cmd](THMIItem* i) { cmd.RenameFolder(As<TFolderCollection>(i)); }, nullptr, QString()},
-                  {QStringLiteral("Delete Folder"), QStringLiteral("DeleteFolder1Click"),
-                   [&cmd](THMIItem* i) { cmd.DeleteFolder(As<TFolderCollection>(i)); }, nullptr, QString()}});
+                 {Command(QStringLiteral("Rename Folder"), QStringLiteral("mnuRenameFolderClick"),
+                          Run(cmd, &TWorkspaceCommands::RenameFolder)),
+                  Command(QStringLiteral("Delete Folder"), QStringLiteral("DeleteFolder1Click"),
+                          Run(cmd, &TWorkspaceCommands::DeleteFolder))});
+}
+
+void TWorkspacePanel::registerFileMenus()
+{
+    TWorkspaceCommands& cmd = FModel->commands();
+    const auto newProgram = [this](const QString& caption, const QString& command, TNewProgramMode mode) {
+        return hooked(caption, command, onNewProgram, NewProgramDialogComing,
+                      [this, mode](THMIItem*) { onNewProgram(mode); });
+    };
+    registerMenu(QStringLiteral("ProgramCollectionPopupMenu"), {QStringLiteral("TProgramCollection")},
+                 {newProgram(QStringLiteral("New &Ladder Program (*.ldx)"), QStringLiteral("mnuNewProgramClick"),
+                             npLadder)});
+    registerMenu(QStringLiteral("ProgramPopupMenu"), {QStringLiteral("TProgramItem")},
+                 {Command(QStringLiteral("&Delete Program"), QStringLiteral("DeleteProgram1Click"),
+                          Run(cmd, &TWorkspaceCommands::DeleteProgram)),
+                  Command(QStringLiteral("&Rename Program"), QStringLiteral("RenameProgram1Click"),
+                          Run(cmd, &TWorkspaceCommands::RenameProgram))});
     registerMenu(QStringLiteral("FileCollectionPopupMenu"), {QStringLiteral("TFileCollection")},
-                 {{QStringLiteral("New C Program (*.c)"), QStringLiteral("NewCfile1Click"), newProgram(npCProgram),
-                   hooked(onNewProgram), NewProgramDialogComing},
-                  {QStringLiteral("New Header file (*.h)"), QStringLiteral("NewCHeader1Click"), newProgram(npHeader),
-                   hooked(onNewProgram), NewProgramDialogComing}});
+                 {newProgram(QStringLiteral("New C Program (*.c)"), QStringLiteral("NewCfile1Click"), npCProgram),
+                  newProgram(QStringLiteral("New Header file (*.h)"), QStringLiteral("NewCHeader1Click"), npHeader)});
+    // The file entries carry the captions of the program entries.
     registerMenu(QStringLiteral("FilePopupMenu"), {QStringLiteral("TFileItem")},
-                 {{QStringLiteral("&Delete Program"), QStringLiteral("mnuDeleteFileClick"),
-                   [&cmd](THMIItem* i) { cmd.DeleteFile(As<TFileItem>(i)); }, nullptr, QString()},
-                  {QStringLiteral("&Rename Program"), QStringLiteral("RenameFile1Click"),
-                   [&cmd](THMIItem* i) { cmd.RenameFile(As<TFileItem>(i)); }, nullptr, QString()}});
+                 {Command(QStringLiteral("&Delete Program"), QStringLiteral("mnuDeleteFileClick"),
+                          Run(cmd, &TWorkspaceCommands::DeleteFile)),
+                  Command(QStringLiteral("&Rename Program"), QStringLiteral("RenameFile1Click"),
+                          Run(cmd, &TWorkspaceCommands::RenameFile))});
+}
+
+void TWorkspacePanel::registerConnectionMenus()
+{
+    TWorkspaceCommands& cmd = FModel->commands();
     registerMenu(QStringLiteral("ConnectionCollectionPopupMenu"), {QStringLiteral("THMIConnectionCollection")},
-                 {{QStringLiteral("&New Connection"), QStringLiteral("NewConnection1Click"),
-                   [this](THMIItem*) { if (onNewConnection && projectOpen()) onNewConnection(); },
-                   hooked(onNewConnection), ConnectionDialogComing}});
-    registerMenu(QStringLiteral("ConnectionPopupMenu"), {QStringLiteral("TTCPIPConnection"), QStringLiteral("TUARTConnection")},
-                 {{QStringLiteral("&Edit Connection"), QStringLiteral("EditConnectionClick"),
-                   [this](THMIItem* i) { if (onEditConnection) onEditConnection(As<THMIConnectionItem>(i)); },
-                   hooked(onEditConnection), ConnectionDialogComing},
-                  {QStringLiteral("&Delete Connection"), QStringLiteral("DeleteConnection1Click"),
-                   [&cmd](THMIItem* i) { cmd.DeleteConnection(As<THMIConnectionItem>(i)); }, nullptr, QString()}});
+                 {hooked(QStringLiteral("&New Connection"), QStringLiteral("NewConnection1Click"), onNewConnection,
+                         ConnectionDialogComing, [this](THMIItem*) { if (projectOpen()) onNewConnection(); })});
+    registerMenu(QStringLiteral("ConnectionPopupMenu"),
+                 {QStringLiteral("TTCPIPConnection"), QStringLiteral("TUARTConnection")},
+                 {hooked(QStringLiteral("&Edit Connection"), QStringLiteral("EditConnectionClick"), onEditConnection,
+                         ConnectionDialogComing,
+                         [this](THMIItem* i) { onEditConnection(As<THMIConnectionItem>(i)); }),
+                  Command(QStringLiteral("&Delete Connection"), QStringLiteral("DeleteConnection1Click"),
+                          Run(cmd, &TWorkspaceCommands::DeleteConnection))});
 }
 
 // Commands act on the project's current node; failures become a message.

@@ -18,6 +18,7 @@ class THMIConnectionItem;
 class THMIDeviceItem;
 class TIOItem;
 class TWorkspaceModel;
+struct TMenuEntry;
 class IItemTreeView;
 
 // What the new-program dialog creates.
@@ -57,15 +58,15 @@ public:
     static QString ItemClassName(const THMIItem* item);
 
 private:
-    struct TEntry {
-        QString caption;  // "-" for a separator
-        QString command;
-        std::function<void(THMIItem*)> run;
-        std::function<bool()> available;  // null: always
-        QString waitingFor;               // tooltip while unavailable
-    };
-    void registerMenu(const QString& menuName, const QStringList& classNames, const QList<TEntry>& entries);
+    void registerMenu(const QString& menuName, const QStringList& classNames, const QList<TMenuEntry>& entries);
+    template <typename Hook>
+    TMenuEntry hooked(const QString& caption, const QString& command, Hook& hook, const QString& waitingFor,
+                      std::function<void(THMIItem*)> run);
     void registerMenus();
+    void registerDeviceMenus();
+    void registerTagMenus();
+    void registerFileMenus();
+    void registerConnectionMenus();
     void runOnFocus(const std::function<void(THMIItem*)>& run);
     void setCurrent(const QModelIndex& index);
     bool projectOpen() const;
