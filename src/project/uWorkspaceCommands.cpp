@@ -48,6 +48,12 @@ TWorkspaceCommands::TWorkspaceCommands(TDataModule& dm) : FDm(dm) {}
 
 void TWorkspaceCommands::changed() { FDm.isSaved = false; }
 
+TProject* TWorkspaceCommands::openProject() const
+{
+    TProject* project = FDm.Project();
+    return project && project->IsOpen() ? project : nullptr;
+}
+
 // An input box with the current name; the answer goes to rename.
 bool TWorkspaceCommands::askName(const QString& title, const QString& prompt, QString name,
                                  const std::function<bool(const QString&)>& rename)
@@ -217,6 +223,35 @@ bool TWorkspaceCommands::RenameDeviceTo(THMIDeviceItem* device, const QString& n
     return ::RenameDevice(device, name);
 }
 
+THMIDeviceItem* TWorkspaceCommands::NewDevice(const TDeviceDialog& dialog)
+{
+    TProject* project = openProject();
+    if (!project || !dialog)
+        return nullptr;
+    TDeviceCollection* devices = project->DeviceItems();
+    // The dialog works on a device of the project (its name is checked
+    // against the others), shown only once it is accepted.
+    auto* device = devices->Add<THMIDeviceItem>();
+    if (!dialog(device) || !CheckNewDeviceName(device)) {
+        devices->Delete(device, true);
+        return nullptr;
+    }
+    device->AddSibling(devices);
+    device->Refresh();
+    devices->Expand(false);
+    changed();
+    return device;
+}
+
+bool TWorkspaceCommands::EditDevice(THMIDeviceItem* device, const TDeviceDialog& dialog)
+{
+    if (!device || !dialog || !dialog(device))
+        return false;
+    device->Refresh();
+    changed();
+    return true;
+}
+
 bool TWorkspaceCommands::DeleteDevice(THMIDeviceItem* device)
 {
     THMICollection* owner = OwnerOf(device);
@@ -231,10 +266,22 @@ bool TWorkspaceCommands::DeleteDevice(THMIDeviceItem* device)
 
 THMIConnectionItem* TWorkspaceCommands::AddConnection(std::unique_ptr<THMIConnectionItem> conn)
 {
-    TProject* project = FDm.Project();
-    if (!conn || !project || !project->IsOpen())
-        return nullptr;
-    return project->ConnectionItems()->AddConnection(std::move(conn));
+    TProject* project = openProject();
+    return conn && project ? project->ConnectionItems()->AddConnection(std::move(conn)) : nullptr;
+}
+
+THMIConnectionItem* TWorkspaceCommands::NewConnection(const TNewConnectionDialog& dialog)
+{
+    return openProject() && dialog ? AddConnection(dialog()) : nullptr;
+}
+
+bool TWorkspaceCommands::EditConnection(THMIConnectionItem* conn, const TConnectionDialog& dialog)
+{
+    if (!conn || !dialog || !dialog(conn))
+        return false;
+    conn->Refresh();
+    changed();
+    return true;
 }
 
 bool TWorkspaceCommands::DeleteConnection(THMIConnectionItem* conn)

@@ -18,6 +18,7 @@ class TFileItem;
 class TFolderCollection;
 class TIOItem;
 class TProgramItem;
+class TProject;
 class TVirtualCollection;
 
 class TWorkspaceCommands {
@@ -48,11 +49,25 @@ public:
     bool RenameFileTo(TFileItem* file, const QString& name);
 
     // ---- devices -------------------------------------------------------------
+    // The device dialog on a device; true on OK.
+    using TDeviceDialog = std::function<bool(THMIDeviceItem* device)>;
+    // Only with an open project: a new device through the dialog, shown with
+    // its tags when its name is valid; discarded otherwise.
+    THMIDeviceItem* NewDevice(const TDeviceDialog& dialog);
+    // The dialog on a device; on OK its node shows the (new) name and tags.
+    bool EditDevice(THMIDeviceItem* device, const TDeviceDialog& dialog);
     bool RenameDevice(THMIDeviceItem* device);  // asks "Change Device Name"
     bool RenameDeviceTo(THMIDeviceItem* device, const QString& name);
     bool DeleteDevice(THMIDeviceItem* device);  // without confirmation
 
     // ---- connections ---------------------------------------------------------
+    // The connection dialog: a new connection, null when cancelled.
+    using TNewConnectionDialog = std::function<std::unique_ptr<THMIConnectionItem>()>;
+    // The dialog on a connection (its name locked); true on OK.
+    using TConnectionDialog = std::function<bool(THMIConnectionItem* conn)>;
+    // Only with an open project: the dialog's connection, added by AddConnection.
+    THMIConnectionItem* NewConnection(const TNewConnectionDialog& dialog);
+    bool EditConnection(THMIConnectionItem* conn, const TConnectionDialog& dialog);
     // Appends and shows a connection made by the connection dialog, unless
     // another connection has its name (exact case).
     THMIConnectionItem* AddConnection(std::unique_ptr<THMIConnectionItem> conn);
@@ -82,6 +97,7 @@ private:
     bool moveInto(THMIItem* item, THMICollection* target);
     bool reorderProgram(TProgramItem* dragged, TProgramItem* target);
     void changed();
+    TProject* openProject() const;
 
     TDataModule& FDm;
 };

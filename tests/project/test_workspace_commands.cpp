@@ -291,6 +291,65 @@ TEST_F(WorkspaceCommandsTest, DevicesAreRenamedThroughTheInputBoxAndDeletedWitho
     EXPECT_EQ(project().ConnectionItems()->Count(), 0);
 }
 
+TEST_F(WorkspaceCommandsTest, ANewDeviceIsKeptWhenTheDialogAcceptsAValidName)
+{
+    const struct {
+        const char* name;
+        bool ok;  // the dialog's answer
+        bool kept;
+    } cases[] = {
+        {"Valve", false, false},
+        {"pump", true, false},  // the name of another device, ignoring case
+        {"  ", true, false},
+        {"Valve", true, true},
+    };
+    for (const auto& c : cases) {
+        dialogs.calls.clear();
+        Tdm().isSaved = true;
+        THMIDeviceItem* device = cmd->NewDevice([&](THMIDeviceItem* d) {
+            d->setDeviceName(c.name);
+            d->AddIO(0, ioDI, "DI0", QString(c.name) + "_DI0", QString(), 0, 0, 0, 0);
+            return c.ok;
+        });
+        EXPECT_EQ(device != nullptr, c.kept) << c.name;
+        EXPECT_EQ(project().DeviceItems()->Count(), c.kept ? 2 : 1) << c.name;
+        EXPECT_EQ(NodeLabels(project().DeviceItems()), c.kept ? QStringList({"Pump", "Valve"}) : QStringList{"Pump"});
+        EXPECT_EQ(dialogs.texts("warning").size(), c.ok && !c.kept ? 1 : 0) << c.name;
+        EXPECT_EQ(Tdm().isSaved, !c.kept);
+        if (device) {
+            EXPECT_EQ(NodeLabels(device), QStringList{"Valve_DI0"});
+        }
+    }
+    project().setIsOpen(false);
+    EXPECT_FALSE(cmd->NewDevice([](THMIDeviceItem*) {
+        ADD_FAILURE() << "no dialog without an open project";
+        return true;
+    }));
+}
+
+TEST_F(WorkspaceCommandsTest, EditedDevicesAndConnectionsShowTheirNewNames)
+{
+    THMIDeviceItem* pump = project().DeviceItems()->Device(0);
+    EXPECT_FALSE(cmd->EditDevice(pump, [](THMIDeviceItem* d) { d->setDeviceName("Cancelled"); return false; }));
+    EXPECT_TRUE(Tdm().isSaved);
+    EXPECT_TRUE(cmd->EditDevice(pump, [](THMIDeviceItem* d) { d->setDeviceName("Valve"); return true; }));
+    EXPECT_EQ(NodeLabels(project().DeviceItems()), QStringList{"Valve"});
+    EXPECT_FALSE(Tdm().isSaved);
+
+    THMIConnectionItem* eth = project().ConnectionItems()->ConnectionItem(0);
+    EXPECT_TRUE(cmd->EditConnection(eth, [](THMIConnectionItem* c) { c->setName("lan"); return true; }));
+    EXPECT_EQ(NodeLabels(project().ConnectionItems()), QStringList{"lan"});
+
+    EXPECT_FALSE(cmd->NewConnection([] { return std::unique_ptr<THMIConnectionItem>(); }));  // cancelled
+    THMIConnectionItem* added = cmd->NewConnection([] {
+        auto c = std::make_unique<TUARTConnection>();
+        c->setName("ser");
+        return c;
+    });
+    ASSERT_TRUE(added);
+    EXPECT_EQ(NodeLabels(project().ConnectionItems()), QStringList({"lan", "ser"}));
+}
+
 TEST_F(WorkspaceCommandsTest, AddConnectionNeedsAnOpenProjectAndAFreeName)
 {
     auto make = [](const char* name) {
