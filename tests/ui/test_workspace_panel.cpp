@@ -8,6 +8,7 @@
 #include "ui/uWorkspacePanel.h"
 
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -198,4 +199,41 @@ TEST_F(WorkspacePanelTest, AProgramDraggedOntoAnotherInTheViewTakesItsPlace)
     QDragMoveEvent refused(tags, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(WorkspacePanelTest, TheTagEntriesCanUseTheTagDialogOfTheUserDialogs)
+{
+    panel->useTagDialogOfUserDialogs();
+    QString next;
+    dialogs.tagDialog = [&](TIOItem* tag, const QString&, const QString&, bool) {
+        tag->IOName = next;
+        return true;
+    };
+    next = "Rate";
+    Entry(menuAt({"Tags", "Virtual", "Speed"}), "EditVirtualTagClick")->trigger();
+    EXPECT_TRUE(at({"Tags", "Virtual", "Rate"}).isValid());
+
+    next = "Aardvark";
+    QAction* newTag = Entry(menuAt({"Tags", "Virtual"}), "NewVirtualTag");
+    EXPECT_TRUE(newTag->isEnabled());
+    newTag->trigger();
+    EXPECT_EQ(Children(*panel->itemModel(), at({"Tags", "Virtual"})), "Aardvark Alarms Rate");
+    EXPECT_FALSE(Tdm().isSaved);
+}
+
+TEST_F(WorkspacePanelTest, AFolderRenamedInTheViewsEditorKeepsTheAnswer)
+{
+    QTreeView* view = panel->view();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    const QModelIndex alarms = at({"Tags", "Virtual", "Alarms"});
+    view->setCurrentIndex(alarms);
+    view->edit(alarms);
+    QLineEdit* editor = view->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(" Faults ");
+    QTest::keyClick(editor, Qt::Key_Return);  // the delegate commits on its next turn
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alarms.data().toString() == "Faults"; }));
+    EXPECT_EQ(static_cast<TFolderCollection*>(panel->itemModel()->item(alarms))->FolderName(), "Faults");
+    EXPECT_FALSE(Tdm().isSaved);
 }
