@@ -1,5 +1,6 @@
 // The workspace panel: popup menus by item class, hooks of the main window,
 // double-click and a drop on the tree view.
+#include "ReviewedPicture.h"
 #include "WorkspaceFixture.h"
 
 #include "project/uConnection.h"
@@ -236,4 +237,14 @@ TEST_F(WorkspacePanelTest, AFolderRenamedInTheViewsEditorKeepsTheAnswer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return alarms.data().toString() == "Faults"; }));
     EXPECT_EQ(static_cast<TFolderCollection*>(panel->itemModel()->item(alarms))->FolderName(), "Faults");
     EXPECT_FALSE(Tdm().isSaved);
+}
+
+TEST_F(WorkspacePanelTest, AnOpenProjectLooksLikeTheReviewedPicture)
+{
+    panel->resize(260, 420);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    panel->view()->expandAll();
+    EXPECT_TRUE(LooksLikeTheReviewedPicture(panel->grab().toImage(),
+                                            QStringLiteral(VELMARIS_SOURCE_DIR "/tests/ui/data/workspace_panel.png")));
 }
