@@ -29,7 +29,8 @@ public:
     TWorkspacePanel(QWidget* parent, TDataModule& dm);
     ~TWorkspacePanel() override;
 
-    // The tree the project fills (Tdm().InitProject(panel.model())).
+    // The tree the project fills (Tdm().InitProject(panel.model())). The
+    // project's items point into it: close the project before the panel goes.
     IItemTreeView* model() const;
     TWorkspaceModel* itemModel() const { return FModel; }
     QTreeView* view() const { return FView; }
