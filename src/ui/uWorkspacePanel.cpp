@@ -23,6 +23,7 @@ const QString DeviceDialogComing = QStringLiteral("The device dialog comes with 
 const QString TagDialogComing = QStringLiteral("The tag dialog comes with the device and tag editors.");
 const QString ConnectionDialogComing =
     QStringLiteral("The connection dialog comes with the device and tag editors.");
+const QString NoProjectOpen = QStringLiteral("Open or create a project first.");
 const QString NewProgramDialogComing = QStringLiteral("The new-program dialog comes with the file dialogs.");
 
 template <typename T>
@@ -72,18 +73,18 @@ struct TMenuEntry {
     QString caption;  // "-" for a separator
     QString command;
     std::function<void(THMIItem*)> run;
-    std::function<bool()> available;  // null: always
-    QString waitingFor;               // tooltip while unavailable
+    // Why the entry is disabled (its tooltip); empty or null: it is enabled.
+    std::function<QString()> unavailable;
 };
 
 namespace {
 
 TMenuEntry Command(const QString& caption, const QString& command, std::function<void(THMIItem*)> run)
 {
-    return {caption, command, std::move(run), nullptr, QString()};
+    return {caption, command, std::move(run), nullptr};
 }
 
-TMenuEntry Separator() { return {QStringLiteral("-"), QString(), nullptr, nullptr, QString()}; }
+TMenuEntry Separator() { return {QStringLiteral("-"), QString(), nullptr, nullptr}; }
 
 } // namespace
 
@@ -187,22 +188,31 @@ void TWorkspacePanel::registerMenu(const QString& menuName, const QStringList& c
         a->setObjectName(e.command);
         connect(a, &QAction::triggered, this, [this, run = e.run] { runOnFocus(run); });
         // Hooks are set after the panel is made: the entry is checked each time the menu shows.
-        connect(menu, &QMenu::aboutToShow, a, [a, available = e.available, waiting = e.waitingFor] {
-            const bool on = !available || available();
-            a->setEnabled(on);
-            a->setToolTip(on ? QString() : waiting);
+        connect(menu, &QMenu::aboutToShow, a, [a, unavailable = e.unavailable] {
+            const QString why = unavailable ? unavailable() : QString();
+            a->setEnabled(why.isEmpty());
+            a->setToolTip(why);
         });
     }
     for (const QString& c : classNames)
         FMenus.insert(c.toLower(), menu);
 }
 
-// An entry whose command needs a window the main window provides through a hook.
 template <typename Hook>
 TMenuEntry TWorkspacePanel::hooked(const QString& caption, const QString& command, Hook& hook,
-                                   const QString& waitingFor, std::function<void(THMIItem*)> run)
+                                   const QString& waitingFor, std::function<void(THMIItem*)> run,
+                                   bool needsOpenProject)
 {
-    return {caption, command, std::move(run), [&hook] { return bool(hook); }, waitingFor};
+    auto unavailable = [this, &hook, waitingFor, needsOpenProject] {
+        if (!hook)
+            return waitingFor;
+        return needsOpenProject && !projectOpen() ? NoProjectOpen : QString();
+    };
+    auto guarded = [run = std::move(run), unavailable](THMIItem* i) {
+        if (unavailable().isEmpty())
+            run(i);
+    };
+    return {caption, command, std::move(guarded), std::move(unavailable)};
 }
 
 void TWorkspacePanel::registerMenus()
@@ -226,7 +236,7 @@ void TWorkspacePanel::registerDeviceMenus()
                           Run(cmd, &TWorkspaceCommands::DeleteDevice))});
     registerMenu(QStringLiteral("DeviceCollectionPopupMenu"), {QStringLiteral("TDeviceCollection")},
                  {hooked(QStringLiteral("New Device"), QStringLiteral("MenuItem3Click"), onNewDevice,
-                         DeviceDialogComing, [this](THMIItem*) { if (projectOpen()) onNewDevice(); })});
+                         DeviceDialogComing, [this](THMIItem*) { onNewDevice(); }, true)});
 }
 
 void TWorkspacePanel::registerTagMenus()
@@ -289,7 +299,7 @@ void TWorkspacePanel::registerConnectionMenus()
     TWorkspaceCommands& cmd = FModel->commands();
     registerMenu(QStringLiteral("ConnectionCollectionPopupMenu"), {QStringLiteral("THMIConnectionCollection")},
                  {hooked(QStringLiteral("&New Connection"), QStringLiteral("NewConnection1Click"), onNewConnection,
-                         ConnectionDialogComing, [this](THMIItem*) { if (projectOpen()) onNewConnection(); })});
+                         ConnectionDialogComing, [this](THMIItem*) { onNewConnection(); }, true)});
     registerMenu(QStringLiteral("ConnectionPopupMenu"),
                  {QStringLiteral("TTCPIPConnection"), QStringLiteral("TUARTConnection")},
                  {hooked(QStringLiteral("&Edit Connection"), QStringLiteral("EditConnectionClick"), onEditConnection,

@@ -61,8 +61,10 @@ public:
 private:
     void registerMenu(const QString& menuName, const QStringList& classNames, const QList<TMenuEntry>& entries);
     template <typename Hook>
+    // An entry whose command needs a window the main window provides through
+    // a hook; disabled, with waitingFor as its tooltip, while the hook is not set.
     TMenuEntry hooked(const QString& caption, const QString& command, Hook& hook, const QString& waitingFor,
-                      std::function<void(THMIItem*)> run);
+                      std::function<void(THMIItem*)> run, bool needsOpenProject = false);
     void registerMenus();
     void registerDeviceMenus();
     void registerTagMenus();

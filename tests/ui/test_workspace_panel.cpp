@@ -112,6 +112,12 @@ TEST_F(WorkspacePanelTest, EntriesWithoutTheirDialogWaitDisabled)
     EXPECT_TRUE(newDevice->isEnabled());
     newDevice->trigger();
     EXPECT_EQ(calls, 1);
+
+    // A new device needs an open project.
+    Tdm().Project()->setIsOpen(false);
+    menuAt({"Tags", "Device"});
+    EXPECT_FALSE(newDevice->isEnabled());
+    EXPECT_EQ(newDevice->toolTip(), "Open or create a project first.");
 }
 
 TEST_F(WorkspacePanelTest, NewProgramEntriesPassTheirMode)
