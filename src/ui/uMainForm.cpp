@@ -32,7 +32,8 @@
 #include "ui/uQtDialogs.h"
 #include "ui/uResultsPanel.h"
 #include "ui/uToolbox.h"
-#include "ui/uTreeWidgetView.h"
+#include "ui/uNewProgramForm.h"
+#include "ui/uWorkspacePanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +51,6 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
@@ -161,7 +161,7 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     };
     connectCommands();
     markComingEntries();
-    FDm.InitProject(FTreeView.get());
+    FDm.InitProject(FWorkspace->model());
     FDm.isSaved = true;
     LoadLanguage();
     restoreLayout();
@@ -189,12 +189,14 @@ void TMainForm::setDialogs(IUserDialogs* ADialogs)
 
 void TMainForm::createPanels()
 {
-    FWorkspace = new QTreeWidget;
-    FWorkspace->setObjectName(QStringLiteral("workspace"));
-    FWorkspace->setAccessibleName(QStringLiteral("Workspace"));
-    FWorkspace->setHeaderHidden(true);
-    FTreeView = std::make_unique<TTreeWidgetView>(FWorkspace);
-    connect(FWorkspace, &QTreeWidget::itemDoubleClicked, this, [this] { treeDoubleClicked(); });
+    FWorkspace = new TWorkspacePanel(nullptr, FDm);
+    FWorkspace->onNewProgram = [this](TNewProgramKind AKind) {
+        const bool added = AKind == npLadder ? TNewProgramForm::Select_Ladder(this, FDm)
+                           : AKind == npCFile ? TNewProgramForm::Select_C(this, FDm)
+                                              : TNewProgramForm::Select_H(this, FDm);
+        if (added)
+            FDm.isSaved = false;
+    };
 
     FToolbox = new TToolbox;
     FLeftPages = new QTabWidget;
@@ -430,7 +432,7 @@ bool TMainForm::OpenProject(const QString& AFileName)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool opened = false;
     try {
-        OpenProjectFile(AFileName, FTreeView.get());
+        OpenProjectFile(AFileName, FWorkspace->model());
         FDm.Project()->setIsOpen(true);
         FDm.isSaved = true;
         FNoBackup = false;
@@ -445,7 +447,7 @@ bool TMainForm::OpenProject(const QString& AFileName)
         QApplication::restoreOverrideCursor();
         Dialogs().error(e.Message());
         FDm.CloseProject();
-        FDm.InitProject(FTreeView.get());
+        FDm.InitProject(FWorkspace->model());
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -548,7 +550,7 @@ void TMainForm::closeProject()
 {
     FChildren->CloseAll();
     FDm.CloseProject();
-    FDm.InitProject(FTreeView.get());
+    FDm.InitProject(FWorkspace->model());
     FDm.isSaved = true;
 }
 
@@ -853,15 +855,6 @@ void TMainForm::arrangeIcons()
             w->move(x, FMdi->viewport()->height() - w->height());
             x += w->width();
         }
-}
-
-void TMainForm::treeDoubleClicked()
-{
-    if (!FDm.Project())
-        return;
-    FDm.Project()->CurrentTreeNode = FTreeView->nodeOf(FWorkspace->currentItem());
-    FDm.Project()->DblClick();
-    FDm.isSaved = false;
 }
 
 // ---------------------------------------------------------------- start and end

@@ -12,7 +12,6 @@ class TMostRecentFiles;
 class QLabel;
 class QMdiArea;
 class QTabWidget;
-class QTreeWidget;
 class TBuildProgressBar;
 class TChildWindows;
 class TFlexChildForm;
@@ -22,7 +21,7 @@ class TMainActions;
 class TQtDialogs;
 class TResultsPanel;
 class TToolbox;
-class TTreeWidgetView;
+class TWorkspacePanel;
 
 class TMainForm : public QMainWindow {
 public:
@@ -76,7 +75,7 @@ public:
     TResultsPanel* Results() const { return FResults; }
     TBuildProgressBar* Progress() const { return FProgress; }
     QMdiArea* Mdi() const { return FMdi; }
-    QTreeWidget* Workspace() const { return FWorkspace; }
+    TWorkspacePanel* Workspace() const { return FWorkspace; }
     TToolbox* Toolbox() const { return FToolbox; }
 
     // Messages and questions go here (the window's message boxes unless a
@@ -123,7 +122,6 @@ private:
     void tileWindows(Qt::Orientation AOrientation);
     void minimizeWindows();
     void arrangeIcons();
-    void treeDoubleClicked();
     void showWelcome();
     void addToProject();
     void viewFiles();
@@ -137,9 +135,8 @@ private:
     IUserDialogs* FDialogsInUse = nullptr;
     QMdiArea* FMdi;
     QTabWidget* FLeftPages = nullptr;
-    QTreeWidget* FWorkspace = nullptr;
+    TWorkspacePanel* FWorkspace = nullptr;
     TToolbox* FToolbox = nullptr;
-    std::unique_ptr<TTreeWidgetView> FTreeView;
     TResultsPanel* FResults = nullptr;
     TBuildProgressBar* FProgress = nullptr;
     QLabel* FStatus[3] = {};

@@ -271,7 +271,7 @@ void TWorkspacePanel::registerTagMenus()
 void TWorkspacePanel::registerFileMenus()
 {
     TWorkspaceCommands& cmd = FModel->commands();
-    const auto newProgram = [this](const QString& caption, const QString& command, TNewProgramMode mode) {
+    const auto newProgram = [this](const QString& caption, const QString& command, TNewProgramKind mode) {
         return hooked(caption, command, onNewProgram, NewProgramDialogComing,
                       [this, mode](THMIItem*) { onNewProgram(mode); });
     };
@@ -284,7 +284,7 @@ void TWorkspacePanel::registerFileMenus()
                   Command(QStringLiteral("&Rename Program"), QStringLiteral("RenameProgram1Click"),
                           Run(cmd, &TWorkspaceCommands::RenameProgram))});
     registerMenu(QStringLiteral("FileCollectionPopupMenu"), {QStringLiteral("TFileCollection")},
-                 {newProgram(QStringLiteral("New C Program (*.c)"), QStringLiteral("NewCfile1Click"), npCProgram),
+                 {newProgram(QStringLiteral("New C Program (*.c)"), QStringLiteral("NewCfile1Click"), npCFile),
                   newProgram(QStringLiteral("New Header file (*.h)"), QStringLiteral("NewCHeader1Click"), npHeader)});
     // The file entries carry the captions of the program entries.
     registerMenu(QStringLiteral("FilePopupMenu"), {QStringLiteral("TFileItem")},

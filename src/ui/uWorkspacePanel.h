@@ -4,6 +4,8 @@
 // drag and drop. Commands that need a dialog of another window are hooks the
 // main window sets; an entry whose hook is not set stays disabled and says
 // what it waits for.
+#include "project/uNewFiles.h"
+
 #include <QMap>
 #include <QString>
 #include <QWidget>
@@ -22,7 +24,6 @@ struct TMenuEntry;
 class IItemTreeView;
 
 // What the new-program dialog creates.
-enum TNewProgramMode { npLadder, npCProgram, npHeader };
 
 class TWorkspacePanel : public QWidget {
 public:
@@ -36,7 +37,7 @@ public:
     QTreeView* view() const { return FView; }
 
     // ---- hooks of the main window ------------------------------------------
-    std::function<void(TNewProgramMode mode)> onNewProgram;
+    std::function<void(TNewProgramKind mode)> onNewProgram;
     std::function<void()> onNewDevice;
     std::function<void(THMIDeviceItem* device)> onEditDevice;
     std::function<void()> onNewVirtualTag;

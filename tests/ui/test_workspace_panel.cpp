@@ -122,12 +122,12 @@ TEST_F(WorkspacePanelTest, EntriesWithoutTheirDialogWaitDisabled)
 
 TEST_F(WorkspacePanelTest, NewProgramEntriesPassTheirMode)
 {
-    std::vector<TNewProgramMode> modes;
-    panel->onNewProgram = [&](TNewProgramMode m) { modes.push_back(m); };
+    std::vector<TNewProgramKind> modes;
+    panel->onNewProgram = [&](TNewProgramKind m) { modes.push_back(m); };
     Entry(menuAt({"Program"}), "mnuNewProgramClick")->trigger();
     Entry(menuAt({"File"}), "NewCfile1Click")->trigger();
     Entry(menuAt({"File"}), "NewCHeader1Click")->trigger();
-    EXPECT_EQ(modes, (std::vector<TNewProgramMode>{npLadder, npCProgram, npHeader}));
+    EXPECT_EQ(modes, (std::vector<TNewProgramKind>{npLadder, npCFile, npHeader}));
 }
 
 TEST_F(WorkspacePanelTest, EditHooksReceiveTheClickedItem)
