@@ -883,6 +883,9 @@ void TMainForm::restoreLayout()
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         resize(1200, 800);
         setWindowState(Qt::WindowMaximized);
+        // The frames get most of the room at first.
+        resizeDocks({findChild<QDockWidget*>(QStringLiteral("resultsDock"))}, {160}, Qt::Vertical);
+        resizeDocks({findChild<QDockWidget*>(QStringLiteral("workspaceDock"))}, {260}, Qt::Horizontal);
     }
     if (!state.isEmpty())
         restoreState(state);
