@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, assembles out/velmaris and runs the main
-# job: the IDE on the bundled example project, or, without a display, the
+# job: the IDE on the Bottling example project, or, without a display, the
 # headless open-and-save of the example projects, the render of Demo into C
 # and the C of its ladder program, and the build of the Bottling example
 # (ladder sources, render, make with the installation's cross compiler) as
@@ -18,7 +18,7 @@ program="$root/bin/velmaris"
 example="$root/Projects/Demo/Demo.hxp"
 bottling="$root/Projects/Bottling/Bottling.hxp"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  exec "$program" "$example"
+  exec "$program" "$bottling"
 fi
 
 "$program" --version

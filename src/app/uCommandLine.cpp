@@ -396,7 +396,9 @@ int VelmarisMain(int argc, char** argv)
         DestroyTdm();
         return rc;
     }
-    if (argc > 1 && !HasExtension(first, ".hxp")) {
+    // The IDE takes a project and Qt's own options ("-style Fusion").
+    const bool qtOption = first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--"));
+    if (argc > 1 && !HasExtension(first, ".hxp") && !qtOption) {
         printErr(QStringLiteral("Unknown command \"%1\". \"velmaris --help\" lists the commands.").arg(first));
         return 2;
     }
