@@ -5,6 +5,7 @@
 #include "document/uFlexScheme.h"
 #include "document/uFrameCommands.h"
 #include "project/ULang.h"
+#include "project/uBacklightReminder.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uIniObject.h"
@@ -51,6 +52,8 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QStyle>
+#include <QToolBar>
 #include <QUrl>
 
 namespace {
@@ -137,6 +140,7 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     FMdi->setDocumentMode(true);
     setCentralWidget(FMdi);
     createPanels();
+    createToolBars();
     createStatusBar();
     FChildren = std::make_unique<TChildWindows>(FMdi, FDm);
     FChildren->OnChange = [this] { childrenChanged(); };
@@ -233,6 +237,33 @@ void TMainForm::createPanels()
     connect(bottom, &QDockWidget::visibilityChanged, results, [results, bottom] {
         results->setChecked(bottom->isVisible());
     });
+}
+
+// The tool bars, each with its entry in the View menu (sorted by name).
+void TMainForm::createToolBars()
+{
+    const std::pair<const char*, QStringList> bars[] = {
+        {"Build", {"BuildRender", "Render", "CompileOnly", "Run2"}},
+        {"Standard", {"New", "Open", "Save"}},
+    };
+    const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
+        {"New", QStyle::SP_FileIcon},          {"Open", QStyle::SP_DialogOpenButton},
+        {"Save", QStyle::SP_DialogSaveButton}, {"BuildRender", QStyle::SP_MediaPlay},
+        {"Render", QStyle::SP_FileDialogDetailedView}, {"CompileOnly", QStyle::SP_CommandLink},
+        {"Run2", QStyle::SP_ArrowForward},
+    };
+    for (const auto& [entry, icon] : icons)
+        FActions->action(QLatin1String(entry))->setIcon(style()->standardIcon(icon));
+    QMenu* view = FActions->menu(QStringLiteral("View"));
+    QAction* first = view->actions().value(0);
+    for (const auto& [name, entries] : bars) {
+        QToolBar* bar = addToolBar(QLatin1String(name));
+        bar->setObjectName(QStringLiteral("toolBar") + QLatin1String(name));
+        for (const QString& entry : entries)
+            bar->addAction(FActions->action(entry));
+        view->insertAction(first, bar->toggleViewAction());
+    }
+    view->insertSeparator(first);
 }
 
 void TMainForm::createStatusBar()
@@ -455,7 +486,21 @@ bool TMainForm::OpenProject(const QString& AFileName)
     ShowStatus(0, FDm.PadType());
     ShowStatus(1, FDm.PadDriver()->Text());
     updateMenus();
+    if (opened)
+        checkOpenedProject();
     return opened;
+}
+
+// The reminders after opening: a backlight that never turns off, a model
+// the installation does not list.
+void TMainForm::checkOpenedProject()
+{
+    if (RemindOfBacklight(*FDm.Project(), *FDm.UserConfigIni(), Dialogs(), QDate::currentDate()))
+        ProjectConfiguration();
+    if (!FDm.PadDriver()->ModelNameIsValid()) {
+        Dialogs().warning(LangStr(QStringLiteral("Main.MsgNotSupportedModel")) + FDm.PadType());
+        ProjectConfiguration();
+    }
 }
 
 void TMainForm::OpenProjectAsked()

@@ -97,6 +97,7 @@ protected:
 
 private:
     void createPanels();
+    void createToolBars();
     void createStatusBar();
     void connectCommands();
     void connectFileCommands();
@@ -123,6 +124,7 @@ private:
     void minimizeWindows();
     void arrangeIcons();
     void showWelcome();
+    void checkOpenedProject();
     void addToProject();
     void viewFiles();
     void openProjectFile(const QString& AFileName);
