@@ -172,6 +172,7 @@ void TEditVarForm::showEvent(QShowEvent* event)
     if (!FLoaded && FLadderVar) {
         FLoaded = true;
         loadTag();
+        adjustSize();
     }
     QDialog::showEvent(event);
 }

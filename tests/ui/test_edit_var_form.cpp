@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -55,6 +56,14 @@ protected:
         W* w = form.findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
+    }
+    template <typename W>
+    static W* byAccessibleName(const QWidget& form, const QString& name)
+    {
+        for (W* w : form.findChildren<W*>())
+            if (w->accessibleName() == name)
+                return w;
+        return nullptr;
     }
     static QStringList items(const QComboBox* box)
     {
@@ -106,10 +115,14 @@ TEST_F(EditVarFormTest, GoodNamesAreWritten)
     for (const char* good : {"a", "_1", "Tank_01", "ABC_xyz_9"}) {
         SCOPED_TRACE(good);
         auto form = open();
-        QLineEdit* name = child<QLineEdit>(*form, "edName");
+        // As the end-to-end test drives it: the field and the button by their accessible names.
+        QLineEdit* name = byAccessibleName<QLineEdit>(*form, "Name");
+        ASSERT_NE(name, nullptr);
         name->clear();
         QTest::keyClicks(name, good);
-        form->accept();
+        QPushButton* ok = byAccessibleName<QPushButton>(*form, "OK");
+        ASSERT_NE(ok, nullptr);
+        ok->click();
         EXPECT_EQ(form->result(), QDialog::Accepted);
         EXPECT_EQ(tag.IOName, good);
     }
