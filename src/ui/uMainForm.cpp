@@ -8,6 +8,7 @@
 #include "project/uBacklightReminder.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
+#include "project/uIOItem.h"
 #include "project/uIniObject.h"
 #include "project/uOpenProject.h"
 #include "project/uPadDriver.h"
@@ -107,7 +108,6 @@ const TComing ComingEntries[] = {
     {"Inspector", "The property inspector comes with the frame editor."},
     {"Library", "The drawing library comes with the frame editor."},
     {"ImportImages", "Importing images into the library comes with the frame editor."},
-    {"NewVirtualTag", "The tag dialog comes with the device and tag editors."},
     {"RegisterDevices", "The device dialog comes with the device and tag editors."},
     {"LadderDesigner", "The ladder designer comes with the device and tag editors."},
     {"BindTags", "Binding tags comes with the device and tag editors."},
@@ -194,6 +194,7 @@ void TMainForm::setDialogs(IUserDialogs* ADialogs)
 void TMainForm::createPanels()
 {
     FWorkspace = new TWorkspacePanel(nullptr, FDm);
+    FWorkspace->useTagDialogOfUserDialogs();
     FWorkspace->onNewProgram = [this](TNewProgramKind AKind) {
         const bool added = AKind == npLadder ? TNewProgramForm::Select_Ladder(this, FDm)
                            : AKind == npCFile ? TNewProgramForm::Select_C(this, FDm)
@@ -360,6 +361,10 @@ void TMainForm::connectProjectCommands()
 {
     TMainActions& a = *FActions;
     connect(a.action(QStringLiteral("NewFrame")), &QAction::triggered, this, [this] { NewFrame(); });
+    connect(a.action(QStringLiteral("NewVirtualTag")), &QAction::triggered, this, [this] {
+        if (FDm.Project() && FDm.Project()->IsOpen())
+            NewVirtualTag(FDm.Project()->VirtualItems());
+    });
     connect(a.action(QStringLiteral("DeleteFrame")), &QAction::triggered, this, [this] { DeleteFrame(); });
     connect(a.action(QStringLiteral("RenameFrame")), &QAction::triggered, this, [this] { RenameFrame(); });
     connect(a.action(QStringLiteral("NextFrame")), &QAction::triggered, this, [this] { NextFrame(); });
@@ -434,7 +439,7 @@ void TMainForm::updateMenus()
     const bool several = frames && frames->Schemes()->Count() > 1;
     for (const char* name : {"DeleteFrame", "NextFrame"})
         FActions->action(QLatin1String(name))->setEnabled(several);
-    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame"})
+    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame", "NewVirtualTag"})
         FActions->action(QLatin1String(name))->setEnabled(open);
     for (const char* name : {"Render", "CompileOnly", "BuildRender"})
         FActions->action(QLatin1String(name))->setEnabled(open && !FBuilding);

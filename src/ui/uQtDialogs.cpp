@@ -1,6 +1,7 @@
 #include "ui/uQtDialogs.h"
 
 #include "project/uDM.h"
+#include "ui/uEditVarForm.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -76,4 +77,9 @@ void TQtDialogs::openCodeEditor(const QString& fileName, int line)
 {
     if (onOpenCodeEditor)
         onOpenCodeEditor(fileName, line);
+}
+
+bool TQtDialogs::editTag(TIOItem* tag, const QString& deviceSeries, const QString& modelName, bool nameEditable)
+{
+    return EditTagDialog(FParent, Tdm(), tag, deviceSeries, modelName, nameEditable);
 }

@@ -17,6 +17,7 @@ public:
     void statusText(int pane, const QString& text) override;
     void openFrameEditor(const QString& fileName) override;
     void openCodeEditor(const QString& fileName, int line) override;
+    bool editTag(TIOItem* tag, const QString& deviceSeries, const QString& modelName, bool nameEditable) override;
 
     std::function<void(int, const QString&)> onStatusText;
     std::function<void(const QString&)> onOpenFrameEditor;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Drives the real program through the accessibility bus, as a user would:
-create a project with the welcome dialog and the new-project wizard, save,
-quit, start again, reopen the project from the welcome dialog's recent list,
+create a project with the welcome dialog and the new-project wizard, add a
+virtual tag with the tag editor, save, quit, start again, reopen the project from the welcome dialog's recent list,
 and check the saved project file.
 
 Usage (under an X server and a session bus):
@@ -13,6 +13,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT = 60.0
 
@@ -64,11 +65,17 @@ def click(node, what):
     if node is None:
         fail("no " + what)
     action = node.queryAction()
+    index = 0
     for i in range(action.nActions):
         if action.getName(i).lower() in ("press", "click", "toggle"):
-            action.doAction(i)
-            return
-    action.doAction(0)
+            index = i
+            break
+    try:
+        action.doAction(index)
+    except GLib.GError:
+        # A command that opens a modal dialog answers only when the dialog
+        # closes: the caller waits for the dialog instead.
+        pass
 
 
 def type_into(node, text, what):
@@ -114,6 +121,11 @@ def create_project(program, folder):
     type_into(find(wizard, name="Location"), folder, "the location field")
     click(wait_for("an enabled OK", lambda: find(wizard, role="push button", name="OK")), "the wizard's OK")
     workspace_lists(app, "Conveyor.hwd")
+    menu_command(app, "New Virtual Tag")
+    editor = wait_for("the tag editor", lambda: find(app, role="dialog", name="Edit variable"))
+    type_into(find(editor, name="Name"), "BeltSpeed", "the tag name field")
+    click(find(editor, role="push button", name="OK"), "the tag editor's OK")
+    workspace_lists(app, "BeltSpeed")
     menu_command(app, "Save")
     quit_program(proc, app)
 
@@ -133,7 +145,8 @@ def reopen_project(program, project):
 def check_project_file(project):
     with open(project, encoding="utf-8-sig") as f:
         text = f.read()
-    for expected in ('<File Name="Conveyor.hwd" />', 'Name="Conveyor.ldx"', '<Driver Name="'):
+    for expected in ('<File Name="Conveyor.hwd" />', 'Name="Conveyor.ldx"', '<Driver Name="',
+                     '<IO Type="Virtual" Name="BeltSpeed"'):
         if expected not in text:
             fail("the saved project lacks %s:\n%s" % (expected, text))
     if not os.path.isfile(os.path.join(os.path.dirname(project), "Conveyor.hwd")):

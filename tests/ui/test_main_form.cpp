@@ -96,9 +96,10 @@ TEST_F(MainFormTest, MenusFollowTheOpenProject)
     EXPECT_TRUE(form->Actions().action("BuildRender")->isEnabled());
 
     // Entries whose windows come later say so instead of pretending.
-    QAction* tag = form->Actions().action("NewVirtualTag");
-    EXPECT_FALSE(tag->isEnabled());
-    EXPECT_TRUE(tag->toolTip().contains("tag dialog")) << tag->toolTip().toStdString();
+    QAction* device = form->Actions().action("RegisterDevices");
+    EXPECT_FALSE(device->isEnabled());
+    EXPECT_TRUE(device->toolTip().contains("device dialog")) << device->toolTip().toStdString();
+    EXPECT_TRUE(form->Actions().action("NewVirtualTag")->isEnabled());
 }
 
 TEST_F(MainFormTest, MissingProjectIsReportedAndNothingOpens)
