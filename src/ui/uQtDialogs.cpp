@@ -83,3 +83,15 @@ bool TQtDialogs::editTag(TIOItem* tag, const QString& deviceSeries, const QStrin
 {
     return EditTagDialog(FParent, Tdm(), tag, deviceSeries, modelName, nameEditable);
 }
+
+void TQtDialogs::openLadderDesigner(const QString&)
+{
+    statusText(2, QStringLiteral("The ladder designer comes with the device and tag editors."));
+}
+
+void TQtDialogs::editConnection(THMIConnectionItem*)
+{
+    statusText(2, QStringLiteral("The connection dialog comes with the device and tag editors."));
+}
+
+void TQtDialogs::openSetupDevice() { statusText(2, QStringLiteral("Setting up the panel comes with the download tools.")); }

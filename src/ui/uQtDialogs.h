@@ -18,6 +18,10 @@ public:
     void openFrameEditor(const QString& fileName) override;
     void openCodeEditor(const QString& fileName, int line) override;
     bool editTag(TIOItem* tag, const QString& deviceSeries, const QString& modelName, bool nameEditable) override;
+    // Windows that come with later work say so in the status bar.
+    void openLadderDesigner(const QString& fileName) override;
+    void editConnection(THMIConnectionItem* connection) override;
+    void openSetupDevice() override;
 
     std::function<void(int, const QString&)> onStatusText;
     std::function<void(const QString&)> onOpenFrameEditor;
