@@ -464,7 +464,8 @@ bool TMainForm::OpenProject(const QString& AFileName)
         return false;
     }
     BackupProjects();
-    closeProject();
+    if (!closeProject())
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool opened = false;
     try {
@@ -525,7 +526,8 @@ void TMainForm::NewProject()
         return;
     const TNewProjectChoice choice{wizard.ProjectName(), wizard.Location(), wizard.DriverName(), wizard.Orient(),
                                    wizard.ProgrammingStyle()};
-    closeProject();
+    if (!closeProject())
+        return;
     try {
         const QString project = CreateNewProject(FDm, choice);
         FNoBackup = false;
@@ -596,12 +598,16 @@ void TMainForm::openProjectFile(const QString& AFileName)
         FDm.Dialogs().openCodeEditor(AFileName, 1);
 }
 
-void TMainForm::closeProject()
+// Closes the children (each asks to save its changes) and the project;
+// false when the user kept a child open, and with it the project.
+bool TMainForm::closeProject()
 {
-    FChildren->CloseAll();
+    if (!FChildren->CloseAll())
+        return false;
     FDm.CloseProject();
     FDm.InitProject(FWorkspace->model());
     FDm.isSaved = true;
+    return true;
 }
 
 void TMainForm::SaveProject()
@@ -730,8 +736,8 @@ void TMainForm::ProjectConfiguration()
     if (dialog.PicturesFolderChanged()) {
         const QString project = FDm.ProjectName();
         SaveProject();
-        closeProject();
-        OpenProject(project);
+        if (closeProject())
+            OpenProject(project);
     }
 }
 
@@ -954,6 +960,11 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
         return;
     }
     AskToSaveProject();
+    // A changed child asks to save; kept open, the window stays.
+    if (!FChildren->CloseAll()) {
+        AEvent->ignore();
+        return;
+    }
     BackupProjects();
     saveLayout();
     try {

@@ -114,7 +114,7 @@ private:
     void toggleAutoUsbMode(bool AOn);
     void setCheckedSetting(const char* AName, const QString& ASection, const QString& AKey, bool AValue);
     QString chooseProjectAsFolder();
-    void closeProject();
+    bool closeProject();
     std::unique_ptr<TFlexPanel> loadFrameDocument() const;
     // The frame editor of the project's first frame document, opened when needed.
     TFlexChildForm* frameEditor();

@@ -16,7 +16,10 @@
 #include "ui/uMainActions.h"
 #include "ui/uMainForm.h"
 #include "ui/uResultsPanel.h"
+#include "ui/uChildWindows.h"
+#include "ui/uScriptChildForm.h"
 #include "ui/uToolbox.h"
+#include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QDialog>
@@ -245,4 +248,26 @@ TEST_F(MainFormTest, ToolboxPagesFollowTheirKeys)
     EXPECT_EQ(TToolbox::ClassOfTool("Line"), "TFlexCurve");
     QTest::keyClick(form.get(), Qt::Key_3, Qt::ControlModifier);
     EXPECT_TRUE(tools->topLevelItem(2)->isExpanded());
+}
+
+TEST_F(MainFormTest, AChangedEditorThatTheUserKeepsKeepsItsProjectOpen)
+{
+    ASSERT_TRUE(form->OpenProject(copyBottling()));
+    form->Children().ActivateFile(workPath("Bottling/bottling.c"), 1);
+    auto* editor = dynamic_cast<TScriptChildForm*>(form->Children().Active());
+    ASSERT_TRUE(editor);
+    editor->Editor()->insert("/* unsaved */\n");
+    const QByteArray onDisk = ReadTestFile(workPath("Bottling/bottling.c"));
+
+    dialogs.answers.push_back(TDialogAnswer::Cancel);
+    EXPECT_FALSE(form->OpenProject(copyBottling("Other")));
+    EXPECT_EQ(Tdm().ProjectName(), workPath("Bottling/Bottling.hxp"));
+    EXPECT_TRUE(editor->isModified());
+    dialogs.answers.push_back(TDialogAnswer::Cancel);
+    EXPECT_FALSE(form->close()) << "the window stays while the user keeps the editor";
+    EXPECT_EQ(ReadTestFile(workPath("Bottling/bottling.c")), onDisk);
+
+    dialogs.answers.push_back(TDialogAnswer::Yes);
+    EXPECT_TRUE(form->OpenProject(workPath("Other/Bottling.hxp")));
+    EXPECT_TRUE(ReadTestFile(workPath("Bottling/bottling.c")).contains("/* unsaved */"));
 }
