@@ -12,6 +12,21 @@
 
 TChildWindows::TChildWindows(QMdiArea* AArea, TDataModule& ADataModule) : FArea(AArea), FDm(ADataModule) {}
 
+TChildWindows::~TChildWindows()
+{
+    for (QWidget* widget : FArea->findChildren<QWidget*>()) {
+        auto* child = dynamic_cast<TBaseChildForm*>(widget);
+        if (!child)
+            continue;
+        child->OnActiveChange = nullptr;
+        child->OnSaveRequest = nullptr;
+        if (auto* frames = dynamic_cast<TFlexChildForm*>(child)) {
+            frames->OnActiveFrameChange = nullptr;
+            frames->OnFrameOrderChange = nullptr;
+        }
+    }
+}
+
 TBaseChildForm* TChildWindows::Find(const QString& AFileName, Qt::CaseSensitivity ACase) const
 {
     const QString name = QFileInfo(AFileName).fileName();

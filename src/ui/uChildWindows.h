@@ -15,6 +15,9 @@ class TScriptChildForm;
 class TChildWindows {
 public:
     TChildWindows(QMdiArea* AArea, TDataModule& ADataModule);
+    // Children that outlive this object (closed ones wait for their deletion)
+    // no longer call it.
+    ~TChildWindows();
 
     // The child showing a file of that name part: exact case for frame
     // documents (OpenHMI), ignoring case otherwise.

@@ -176,8 +176,9 @@ TMainForm::~TMainForm()
 {
     FRecent.reset();
     // Children go before the project they show.
-    FChildren->OnChange = nullptr;
-    for (QMdiSubWindow* window : FMdi->subWindowList())
+    FChildren.reset();
+    // Also the closed ones that wait for their deletion.
+    for (QMdiSubWindow* window : FMdi->findChildren<QMdiSubWindow*>())
         delete window;
     FDm.CloseProject();
     FDm.setDialogs(nullptr);
