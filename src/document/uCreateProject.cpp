@@ -4,15 +4,12 @@
 #include "document/uFlexScheme.h"
 #include "project/uDM.h"
 #include "project/uHMIItem.h"
-#include "project/uIniObject.h"
 #include "project/uPadDriver.h"
 #include "project/uProject.h"
 
 #include <QFileInfo>
 
 namespace {
-
-const QString EthernetSection = QStringLiteral("EthernetController");
 
 // The first frame document: one frame named "Frame1" at the model's screen size.
 void saveFirstFrameDocument(const TDataModule& ADataModule, const QString& AFileName, int AStyle)
@@ -27,20 +24,6 @@ void saveFirstFrameDocument(const TDataModule& ADataModule, const QString& AFile
     document.SaveToFile(AFileName);
 }
 
-// A model with Ethernet starts with the user's network settings.
-void writeNetworkDefaults(const TDataModule& ADataModule, TIniObject& AProjectIni)
-{
-    if (!ADataModule.PadDriver()->GetInterfaces().contains(QLatin1String("TCPIP")))
-        return;
-    const TIniObject& user = *ADataModule.UserConfigIni();
-    for (const char* key : {"MAC", "IP", "MASK", "GATEWAY"})
-        AProjectIni.WriteString(EthernetSection, QLatin1String(key),
-                                user.ReadString(EthernetSection, QLatin1String(key), QString()));
-    AProjectIni.WriteInteger(EthernetSection, QStringLiteral("DHCP"),
-                             user.ReadInteger(EthernetSection, QStringLiteral("DHCP"), 1));
-    AProjectIni.WriteInteger(EthernetSection, QStringLiteral("DL_Sel"), 0);
-}
-
 } // namespace
 
 QString CreateNewProject(TDataModule& ADataModule, const TNewProjectChoice& AChoice)
@@ -52,7 +35,9 @@ QString CreateNewProject(TDataModule& ADataModule, const TNewProjectChoice& ACho
     project.setDriverName(AChoice.driver);
     project.setOrient(AChoice.orient);
     saveFirstFrameDocument(ADataModule, ADataModule.GetDrawingName(), AChoice.programmingStyle);
-    writeNetworkDefaults(ADataModule, *project.INI());
+    // A model with Ethernet starts with the user's network settings.
+    if (ADataModule.PadDriver()->GetInterfaces().contains(QLatin1String("TCPIP")))
+        WriteNetworkSettings(*project.INI(), nullptr, ADataModule.UserConfigIni());
     project.FileItems()->Add<TFileItem>()->setFileName(QFileInfo(ADataModule.GetDrawingName()).fileName());
     project.ProgramItems()->Add<TProgramItem>()->LadderName = AChoice.name + QStringLiteral(".ldx");
     project.FileItems()->Refresh();

@@ -7,7 +7,6 @@
 #include "project/uNewFiles.h"
 
 class TDataModule;
-class IItemTreeView;
 
 // Throws Exception (EFileError) when a file cannot be written. Returns the
 // project file.

@@ -92,3 +92,9 @@ TLang& SharedLang()
 void DropSharedLang() { sharedLang().reset(); }
 
 QString LangStr(const QString& Ident) { return SharedLang().LangStr(Ident); }
+
+QString LangStrOr(const QString& Ident, const QString& ADefault)
+{
+    const QString text = LangStr(Ident);
+    return text.startsWith(QLatin1String("ERROR: \"")) ? ADefault : text;
+}

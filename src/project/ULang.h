@@ -35,6 +35,8 @@ TLang& SharedLang();
 void DropSharedLang();
 // Shorthand for SharedLang().LangStr(...).
 QString LangStr(const QString& Ident);
+// The text of Ident, or ADefault when the language file lacks it.
+QString LangStrOr(const QString& Ident, const QString& ADefault);
 template <typename A0, typename... A>
 QString LangStr(const QString& Ident, const A0& a0, const A&... args)
 {

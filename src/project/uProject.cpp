@@ -302,6 +302,22 @@ std::vector<TXMLNode> TProject::projectElements(const QString& fileName)
     return projects;
 }
 
+void WriteNetworkSettings(TIniObject& ATarget, const TIniObject* ASource, const TIniObject* AUser)
+{
+    const auto read = [ASource](const QString& AKey, const QString& ADefault) {
+        return ASource ? ASource->ReadString(EthernetSection, AKey, ADefault) : ADefault;
+    };
+    for (const char* key : {"MAC", "IP", "MASK", "GATEWAY"}) {
+        const QString k = QLatin1String(key);
+        ATarget.WriteString(EthernetSection, k, read(k, AUser ? AUser->ReadString(EthernetSection, k, QString()) : QString()));
+    }
+    const QString dhcp = QStringLiteral("DHCP");
+    const int dhcpDefault = AUser ? AUser->ReadInteger(EthernetSection, dhcp, 1) : 1;
+    ATarget.WriteInteger(EthernetSection, dhcp, ASource ? ASource->ReadInteger(EthernetSection, dhcp, dhcpDefault) : dhcpDefault);
+    const QString dlSel = QStringLiteral("DL_Sel");
+    ATarget.WriteInteger(EthernetSection, dlSel, ASource ? ASource->ReadInteger(EthernetSection, dlSel, 0) : 0);
+}
+
 // Copies the network settings of a legacy eth_cfg.hini into the companion INI.
 void TProject::importLegacyNetworkSettings()
 {
@@ -310,17 +326,7 @@ void TProject::importLegacyNetworkSettings()
         return;
     {
         const TIniObject legacy(legacyPath);
-        const TIniObject* user = TdmExists() ? Tdm().UserConfigIni() : nullptr;
-        for (const char* key : {"MAC", "IP", "MASK", "GATEWAY"}) {
-            const QString k = QLatin1String(key);
-            const QString def = user ? user->ReadString(EthernetSection, k, QString()) : QString();
-            FIni->WriteString(EthernetSection, k, legacy.ReadString(EthernetSection, k, def));
-        }
-        const QString dhcp = QStringLiteral("DHCP");
-        const int dhcpDef = user ? user->ReadInteger(EthernetSection, dhcp, 1) : 1;
-        FIni->WriteInteger(EthernetSection, dhcp, legacy.ReadInteger(EthernetSection, dhcp, dhcpDef));
-        const QString dlSel = QStringLiteral("DL_Sel");
-        FIni->WriteInteger(EthernetSection, dlSel, legacy.ReadInteger(EthernetSection, dlSel, 0));
+        WriteNetworkSettings(*FIni, &legacy, TdmExists() ? Tdm().UserConfigIni() : nullptr);
     }
     QFile::remove(legacyPath);
 }

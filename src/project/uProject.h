@@ -28,6 +28,11 @@ bool ProjectPathIsSuspicious(const QString& path);
 // (name, item) pairs, the string list with objects of the tag and handle lists.
 using TItemList = std::vector<std::pair<QString, THMIItem*>>;
 
+// The network settings of a project's companion INI ("EthernetController":
+// MAC, IP, MASK, GATEWAY, DHCP, DL_Sel) taken from ASource where it has them,
+// else from the user's settings (DHCP 1 and DL_Sel 0 without them).
+void WriteNetworkSettings(TIniObject& ATarget, const TIniObject* ASource, const TIniObject* AUser);
+
 class TProject : public THMIItem {
 public:
     // CreateByTree: version "1.4", the six collections, Init(ATreeView); closed, no INI.

@@ -41,12 +41,24 @@ void addPixels(QCryptographicHash& AHash, const QImage& AImage)
 
 TImageCache::TImageCache(const QString& AFolder) : FFolder(AFolder) {}
 
+QByteArray TImageCache::ToolsIdentity(const QStringList& ATools)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& tool : ATools)
+        addToolIdentity(hash, tool);
+    return hash.result();
+}
+
 QByteArray TImageCache::Key(const QImage& ABitmap, const QStringList& ATools)
+{
+    return Key(ABitmap, ToolsIdentity(ATools));
+}
+
+QByteArray TImageCache::Key(const QImage& ABitmap, const QByteArray& AToolsIdentity)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(FormatTag);
-    for (const QString& tool : ATools)
-        addToolIdentity(hash, tool);
+    hash.addData(AToolsIdentity);
     addPixels(hash, ABitmap);
     return hash.result().toHex();
 }

@@ -20,6 +20,10 @@ public:
     // the text of its predecessor. Only what the image shows counts, never
     // the unused bytes at the end of its rows.
     static QByteArray Key(const QImage& ABitmap, const QStringList& ATools);
+    // The same key from the tools' identity (ToolsIdentity), worked out once
+    // for many bitmaps.
+    static QByteArray Key(const QImage& ABitmap, const QByteArray& AToolsIdentity);
+    static QByteArray ToolsIdentity(const QStringList& ATools);
 
     std::optional<QStringList> Find(const QByteArray& AKey) const;
     // A cache that cannot be written is no error: the next render converts again.

@@ -86,13 +86,17 @@ void TImageConverter::run(const QString& ATool, const QStringList& AArguments, c
 
 QStringList TImageConverter::Convert(const QImage& ABitmap)
 {
-    // The tools are looked for first: a missing converter is reported even for a kept conversion.
-    const QString bmp2ppm = toolPath(Bmp2ppm);
-    const QString pnmtoc = toolPath(Pnmtoc);
-    const QByteArray key = TImageCache::Key(ABitmap, {bmp2ppm, pnmtoc});
+    // The tools are looked for first (once per converter): a missing
+    // converter is reported even for a kept conversion.
+    if (FTools.isEmpty()) {
+        const QStringList tools = {toolPath(Bmp2ppm), toolPath(Pnmtoc)};
+        FToolsIdentity = TImageCache::ToolsIdentity(tools);
+        FTools = tools;
+    }
+    const QByteArray key = TImageCache::Key(ABitmap, FToolsIdentity);
     if (std::optional<QStringList> kept = FCache.Find(key))
         return *kept;
-    QStringList lines = convertFile(ABitmap, bmp2ppm, pnmtoc);
+    QStringList lines = convertFile(ABitmap, FTools[0], FTools[1]);
     FCache.Store(key, lines);
     return lines;
 }

@@ -39,6 +39,9 @@ private:
 
     QString FBinDir;
     TImageCache FCache;
+    // bmp2ppm and pnmtoc as found, and their identity for the cache keys.
+    QStringList FTools;
+    QByteArray FToolsIdentity;
     std::unique_ptr<QTemporaryDir> FFolder;
     int FCount = 0;
 };

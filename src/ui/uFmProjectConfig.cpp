@@ -1,5 +1,7 @@
 #include "ui/uFmProjectConfig.h"
 
+#include "ui/uDialogParts.h"
+
 #include "document/uFlexPanel.h"
 #include "document/uScaleDocument.h"
 #include "project/ULang.h"
@@ -113,12 +115,6 @@ TFmProjectConfig::~TFmProjectConfig() = default;
 
 // ---- building -------------------------------------------------------------------------
 
-void TFmProjectConfig::named(QWidget* w, const char* name, const QString& caption)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setAccessibleName(caption);
-}
-
 void TFmProjectConfig::text(QWidget* w, const char* key, const char* hintKey)
 {
     if (key)
@@ -140,7 +136,7 @@ QLineEdit* TFmProjectConfig::field(QFormLayout* form, const char* name, const ch
 {
     auto* label = new QLabel(caption);
     auto* edit = new QLineEdit;
-    named(edit, name, caption);
+    Named(edit, QLatin1String(name), caption);
     label->setBuddy(edit);
     text(label, key, hintKey);
     text(edit, nullptr, hintKey);
@@ -151,7 +147,7 @@ QLineEdit* TFmProjectConfig::field(QFormLayout* form, const char* name, const ch
 QCheckBox* TFmProjectConfig::check(const char* name, const char* key, const char* hintKey, const QString& caption)
 {
     auto* box = new QCheckBox(caption);
-    named(box, name, caption);
+    Named(box, QLatin1String(name), caption);
     text(box, key, hintKey);
     return box;
 }
@@ -159,7 +155,7 @@ QCheckBox* TFmProjectConfig::check(const char* name, const char* key, const char
 QRadioButton* TFmProjectConfig::radio(const char* name, const char* key, const char* hintKey, const QString& caption)
 {
     auto* button = new QRadioButton(caption);
-    named(button, name, caption);
+    Named(button, QLatin1String(name), caption);
     text(button, key, hintKey);
     return button;
 }
@@ -185,9 +181,9 @@ QGroupBox* TFmProjectConfig::buildModelGroup()
     FFamilyZNT = radio("FamilyZNT", nullptr, nullptr, QStringLiteral("ZNT"));
     FFamilyZNV = radio("FamilyZNV", nullptr, nullptr, QStringLiteral("ZNV"));
     FModel = new QComboBox;
-    named(FModel, "Model", QStringLiteral("Model"));
+    Named(FModel, QLatin1String("Model"), QStringLiteral("Model"));
     FOrientation = new QComboBox;
-    named(FOrientation, "Orientation", QStringLiteral("Orientation"));
+    Named(FOrientation, QLatin1String("Orientation"), QStringLiteral("Orientation"));
     auto* orientationLabel = new QLabel(QStringLiteral("Orientation"));
     orientationLabel->setBuddy(FOrientation);
     text(orientationLabel, "Orientation");
@@ -325,7 +321,7 @@ QGroupBox* TFmProjectConfig::buildNTPGroup()
                       {&TFmProjectConfig::FNTPFreq, "NTPFreq", nullptr, nullptr, "Update Frequency : "}});
     FNTPAddr = field(form, "NTPAddr", nullptr, nullptr, QStringLiteral("IP address or DNS Name : "));
     auto* dst = new QPushButton(QStringLiteral("DST"));
-    named(dst, "DST", QStringLiteral("DST"));
+    Named(dst, QLatin1String("DST"), QStringLiteral("DST"));
     dst->setAutoDefault(false);
     form->addRow(dst);
     connect(dst, &QPushButton::clicked, this, [this] { showDST(); });
@@ -337,7 +333,7 @@ QGroupBox* TFmProjectConfig::buildUserFlashGroup()
     QGroupBox* box = group("UserFlashGroup", "UserFlashConfig", QStringLiteral("User Flash Config"));
     auto* form = new QFormLayout(box);
     FUserFlash = new QComboBox;
-    named(FUserFlash, "UserFlash", QStringLiteral("Size :  Number of "));
+    Named(FUserFlash, QLatin1String("UserFlash"), QStringLiteral("Size :  Number of "));
     FUserFlash->addItems(userFlashItems());
     auto* label = new QLabel(QStringLiteral("Size :  Number of "));
     label->setBuddy(FUserFlash);
@@ -408,10 +404,10 @@ QWidget* TFmProjectConfig::buildDownloadPage()
 QWidget* TFmProjectConfig::buildButtons()
 {
     FOk = new QPushButton(QStringLiteral("OK"));
-    named(FOk, "OK", QStringLiteral("OK"));
+    Named(FOk, QLatin1String("OK"), QStringLiteral("OK"));
     FOk->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    named(cancel, "Cancel", QStringLiteral("Cancel"));
+    Named(cancel, QLatin1String("Cancel"), QStringLiteral("Cancel"));
     cancel->setAutoDefault(false);
     FTexts.push_back({FOk, QStringLiteral("Buttons.OK"), false});
     FTexts.push_back({cancel, QStringLiteral("Buttons.Cancel"), false});

@@ -106,7 +106,6 @@ private:
     QLineEdit* field(QFormLayout* form, const char* name, const char* key, const char* hintKey, const QString& caption);
     QCheckBox* check(const char* name, const char* key, const char* hintKey, const QString& caption);
     QRadioButton* radio(const char* name, const char* key, const char* hintKey, const QString& caption);
-    void named(QWidget* w, const char* name, const QString& caption);
     void text(QWidget* w, const char* key, const char* hintKey = nullptr);
     void applyTexts();
 

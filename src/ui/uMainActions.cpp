@@ -133,13 +133,6 @@ QList<QKeySequence> keysOf(const char* AKeys)
     return keys;
 }
 
-// The language file's text, or none when the file lacks the key.
-QString translated(const QString& AKey)
-{
-    const QString text = LangStr(AKey);
-    return text.startsWith(QLatin1String("ERROR")) ? QString() : text;
-}
-
 } // namespace
 
 TMainActions::TMainActions(QMainWindow* AWindow)
@@ -190,8 +183,7 @@ QStringList TMainActions::menuNames() const { return FMenuNames; }
 void TMainActions::LoadLanguage()
 {
     for (auto it = FKeys.cbegin(); it != FKeys.cend(); ++it) {
-        const QString text = translated(it.value());
-        it.key()->setText(text.isEmpty() ? FDefaults.value(it.key()) : text);
+        it.key()->setText(LangStrOr(it.value(), FDefaults.value(it.key())));
     }
 }
 

@@ -294,14 +294,12 @@ void TMainForm::LoadLanguage()
     DropSharedLang();
     FActions->LoadLanguage();
     FResults->LoadLanguage();
-    const auto caption = [](const char* AKey, const QString& ADefault) {
-        const QString text = LangStr(QLatin1String(AKey));
-        return text.startsWith(QLatin1String("ERROR")) ? ADefault : text;
-    };
-    FLeftPages->setTabText(0, caption("Main.Workspace", QStringLiteral("Workspace")));
-    FLeftPages->setTabText(1, caption("Main.Toolbox", QStringLiteral("Toolbox")));
-    findChild<QDockWidget*>(QStringLiteral("workspaceDock"))->setWindowTitle(caption("Main.Workspace", QStringLiteral("Workspace")));
-    findChild<QDockWidget*>(QStringLiteral("resultsDock"))->setWindowTitle(caption("Main.Results", QStringLiteral("Results")));
+    const QString workspace = LangStrOr(QStringLiteral("Main.Workspace"), QStringLiteral("Workspace"));
+    FLeftPages->setTabText(0, workspace);
+    FLeftPages->setTabText(1, LangStrOr(QStringLiteral("Main.Toolbox"), QStringLiteral("Toolbox")));
+    findChild<QDockWidget*>(QStringLiteral("workspaceDock"))->setWindowTitle(workspace);
+    findChild<QDockWidget*>(QStringLiteral("resultsDock"))
+        ->setWindowTitle(LangStrOr(QStringLiteral("Main.Results"), QStringLiteral("Results")));
 }
 
 // ---------------------------------------------------------------- commands
@@ -489,13 +487,19 @@ bool TMainForm::OpenProject(const QString& AFileName)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
+    projectChanged();
+    if (opened)
+        checkOpenedProject();
+    return opened;
+}
+
+// The panels and menus of the project now open (or of none).
+void TMainForm::projectChanged()
+{
     FResults->setProjectFolder(FDm.ProjectDir());
     ShowStatus(0, FDm.PadType());
     ShowStatus(1, FDm.PadDriver()->Text());
     updateMenus();
-    if (opened)
-        checkOpenedProject();
-    return opened;
 }
 
 // The reminders after opening: a backlight that never turns off, a model
@@ -537,10 +541,7 @@ void TMainForm::NewProject()
         Dialogs().error(e.Message());
         closeProject();
     }
-    FResults->setProjectFolder(FDm.ProjectDir());
-    ShowStatus(0, FDm.PadType());
-    ShowStatus(1, FDm.PadDriver()->Text());
-    updateMenus();
+    projectChanged();
 }
 
 void TMainForm::showWelcome()

@@ -125,6 +125,7 @@ private:
     void arrangeIcons();
     void showWelcome();
     void checkOpenedProject();
+    void projectChanged();
     void addToProject();
     void viewFiles();
     void openProjectFile(const QString& AFileName);

@@ -7,16 +7,6 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 
-namespace {
-
-QString translatedOr(const QString& AKey, const QString& ADefault)
-{
-    const QString text = LangStr(AKey);
-    return text.startsWith(QLatin1String("ERROR")) ? ADefault : text;
-}
-
-} // namespace
-
 TResultsPanel::TResultsPanel(QWidget* AParent)
     : QTabWidget(AParent), FOutput(new QPlainTextEdit), FErrors(new QTreeView)
 {
@@ -42,11 +32,11 @@ TResultsPanel::TResultsPanel(QWidget* AParent)
 
 void TResultsPanel::LoadLanguage()
 {
-    setTabText(0, translatedOr(QStringLiteral("Main.Output"), QStringLiteral("Output")));
-    setTabText(1, translatedOr(QStringLiteral("Main.Errors"), QStringLiteral("Errors")));
+    setTabText(0, LangStrOr(QStringLiteral("Main.Output"), QStringLiteral("Output")));
+    setTabText(1, LangStrOr(QStringLiteral("Main.Errors"), QStringLiteral("Errors")));
     QStringList titles;
     for (const char* key : {"Main.Errors_Line", "Main.Errors_Type", "Main.Errors_File", "Main.Errors_Message"})
-        titles << translatedOr(QLatin1String(key), QString());
+        titles << LangStrOr(QLatin1String(key), QString());
     FModel.setColumnTitles(titles);
 }
 
