@@ -537,6 +537,7 @@ void TMainForm::NewProject()
         const QString project = CreateNewProject(FDm, choice);
         FNoBackup = false;
         FRecent->AddFile(project);
+        FChildren->OpenHMI(FDm.GetDrawingName());
     } catch (const Exception& e) {
         Dialogs().error(e.Message());
         closeProject();

@@ -17,6 +17,8 @@
 #include "ui/uMainForm.h"
 #include "ui/uResultsPanel.h"
 #include "ui/uChildWindows.h"
+#include "ui/uMostRecentFiles.h"
+#include "ui/uNewProjectForm.h"
 #include "ui/uScriptChildForm.h"
 #include "ui/uToolbox.h"
 #include <Qsci/qsciscintilla.h>
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -270,4 +273,24 @@ TEST_F(MainFormTest, AChangedEditorThatTheUserKeepsKeepsItsProjectOpen)
     dialogs.answers.push_back(TDialogAnswer::Yes);
     EXPECT_TRUE(form->OpenProject(workPath("Other/Bottling.hxp")));
     EXPECT_TRUE(ReadTestFile(workPath("Bottling/bottling.c")).contains("/* unsaved */"));
+}
+
+TEST_F(MainFormTest, NewProjectFromTheWizardOpensItsFirstFrame)
+{
+    form->execDialog = [this](QDialog& ADialog) {
+        if (auto* wizard = dynamic_cast<TNewProjectForm*>(&ADialog)) {
+            wizard->findChild<QLineEdit*>("edProjectName")->setText("Line 3");
+            wizard->findChild<QLineEdit*>("edLocation")->setText(workPath("Projects"));
+        }
+        ADialog.accept();
+        return ADialog.result();
+    };
+    form->NewProject();
+    const QString project = workPath("Projects/Line_3/Line_3.hxp");
+    ASSERT_EQ(Tdm().ProjectName(), project);
+    EXPECT_TRUE(QFileInfo::exists(workPath("Projects/Line_3/Line_3.hwd")));
+    EXPECT_EQ(form->Recent().GetFileName(0), project);
+    ASSERT_TRUE(form->Children().FrameEditor());
+    EXPECT_EQ(form->ActiveFlex()->ActiveScheme()->Name(), "Frame1");
+    EXPECT_TRUE(menuVisible("Run"));
 }
