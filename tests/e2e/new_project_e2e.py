@@ -85,6 +85,9 @@ def type_into(node, text, what):
 
 
 def start(program):
+    # The accessibility bus must be up before the program starts, or the
+    # program never joins it: asking for the desktop starts the bus.
+    pyatspi.Registry.getDesktop(0)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     proc = subprocess.Popen([program], env=env)
     app = wait_for("the program on the accessibility bus", lambda: application(proc.pid))
