@@ -22,6 +22,18 @@ QString droppedText(const QString& FirstLine, const QStringList& Notes)
     return FirstLine + QLatin1Char('\n') + Notes.join(QLatin1Char('\n'));
 }
 
+// Listeners may remove themselves (or others) while being told: each key is
+// looked up again before its turn.
+void tellEach(std::map<int, TFlexDocumentListener>& Listeners,
+              const std::function<void(TFlexDocumentListener&)>& Tell)
+{
+    for (auto it = Listeners.begin(); it != Listeners.end();) {
+        const int key = it->first;
+        Tell(it->second);
+        it = Listeners.upper_bound(key);
+    }
+}
+
 }
 
 TFlexChildForm::TFlexChildForm(TDataModule& ADataModule, QWidget* Parent)
@@ -32,8 +44,8 @@ TFlexChildForm::TFlexChildForm(TDataModule& ADataModule, QWidget* Parent)
     flex->setDocWidth(ADataModule.DocWidth() * 1000);
     flex->setDocHeight(ADataModule.DocHeight() * 1000);
     flex->setModified(false);
-    flex->OnNotify = [this](TFlexControl*, TFlexNotify) { UpdateCaption(); };
-    flex->OnPropChanged = [this](TFlexControl*, TCustomProp*) { UpdateCaption(); };
+    flex->OnNotify = [this](TFlexControl* Control, TFlexNotify Notify) { TellNotify(Control, Notify); };
+    flex->OnPropChanged = [this](TFlexControl* Control, TCustomProp* Prop) { TellPropChanged(Control, Prop); };
 
     FCanvas = new TFlexCanvas(flex.get(), this);
     FTabs = new TFrameTabBar(this);
@@ -57,6 +69,33 @@ TFlexChildForm::~TFlexChildForm()
 {
     flex->OnNotify = nullptr;
     flex->OnPropChanged = nullptr;
+}
+
+int TFlexChildForm::AddDocumentListener(TFlexDocumentListener Listener)
+{
+    const int key = FNextListenerKey++;
+    FListeners.emplace(key, std::move(Listener));
+    return key;
+}
+
+void TFlexChildForm::RemoveDocumentListener(int Key) { FListeners.erase(Key); }
+
+void TFlexChildForm::TellNotify(TFlexControl* Control, TFlexNotify Notify)
+{
+    UpdateCaption();
+    tellEach(FListeners, [&](TFlexDocumentListener& L) {
+        if (L.Notify)
+            L.Notify(Control, Notify);
+    });
+}
+
+void TFlexChildForm::TellPropChanged(TFlexControl* Control, TCustomProp* Prop)
+{
+    UpdateCaption();
+    tellEach(FListeners, [&](TFlexDocumentListener& L) {
+        if (L.PropChanged)
+            L.PropChanged(Control, Prop);
+    });
 }
 
 void TFlexChildForm::AddZoomCommand(const QString& Name, const QList<QKeySequence>& Keys,

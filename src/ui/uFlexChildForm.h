@@ -3,14 +3,25 @@
 // scrollable drawing area and a row of tabs, one per frame in frame order.
 // The document is shown, not yet edited: the only change the window makes is
 // the frame order, by dragging a tab onto another.
+#include "document/uFlexControl.h"
 #include "ui/uBaseChildForm.h"
 
+#include <map>
 #include <memory>
 
+class TCustomProp;
 class TFlexCanvas;
 class TFlexCustomScheme;
 class TFlexPanel;
 class TFrameTabBar;
+
+// One follower of a document's changes (the drawing area, the inspector, the
+// main window): told of every notification and property change, after the
+// window itself. Either function may be empty.
+struct TFlexDocumentListener {
+    std::function<void(TFlexControl* Control, TFlexNotify Notify)> Notify;
+    std::function<void(TFlexControl* Control, TCustomProp* Prop)> PropChanged;
+};
 
 class TFlexChildForm : public TBaseChildForm {
 public:
@@ -39,6 +50,12 @@ public:
     TFlexCanvas* Canvas() const { return FCanvas; }
     TFrameTabBar* TabSet1() const { return FTabs; }
 
+    // Followers of the document, told in the order they were added. A
+    // follower removes itself (by the key AddDocumentListener gave) before
+    // it goes; one removed while the others are being told is not told again.
+    int AddDocumentListener(TFlexDocumentListener Listener);
+    void RemoveDocumentListener(int Key);
+
     // The user made another frame active (by its tab).
     std::function<void(TFlexCustomScheme* Frame)> OnActiveFrameChange;
     // The frame order of the document changed.
@@ -55,7 +72,12 @@ private:
     void SelectActiveTab();
     bool AcceptLosingDroppedContent();
 
+    void TellNotify(TFlexControl* Control, TFlexNotify Notify);
+    void TellPropChanged(TFlexControl* Control, TCustomProp* Prop);
+
     std::unique_ptr<TFlexPanel> flex;
+    std::map<int, TFlexDocumentListener> FListeners;
+    int FNextListenerKey = 1;
     TFlexCanvas* FCanvas;
     TFrameTabBar* FTabs;
     bool FRefreshingTabs = false;
