@@ -24,18 +24,33 @@ void TShapeColors::CreateAll(TPropList* Props)
     OutlineColor->setValue(Pen->Color());
 }
 
+namespace {
+
+// The mirrored side follows without an undo step of its own: undoing the
+// change of the other side brings it back through the same mirroring.
+template <class TProp, class TValue>
+void follow(TProp* Prop, void (TProp::*Set)(TValue), TValue Value)
+{
+    const bool skip = Prop->SkipHistoryAction();
+    Prop->setSkipHistoryAction(true);
+    (Prop->*Set)(Value);
+    Prop->setSkipHistoryAction(skip);
+}
+
+}
+
 void TShapeColors::Mirror(TCustomProp* Changed)
 {
     // A color property reports every store, equal or not: only differences
     // are passed on, so the two sides settle after one round.
     if (Changed == FillColor && Brush && Brush->Color() != FillColor->Value())
-        Brush->setColor(FillColor->Value());
+        follow(Brush, &TBrushProp::setColor, FillColor->Value());
     else if (Changed == Brush && FillColor && FillColor->Value() != Brush->Color())
-        FillColor->setValue(Brush->Color());
+        follow(FillColor, &TColorProp::setValue, Brush->Color());
     else if (Changed == OutlineColor && Pen && Pen->Color() != OutlineColor->Value())
-        Pen->setColor(OutlineColor->Value());
+        follow(Pen, &TPenProp::setColor, OutlineColor->Value());
     else if (Changed == Pen && OutlineColor && OutlineColor->Value() != Pen->Color())
-        OutlineColor->setValue(Pen->Color());
+        follow(OutlineColor, &TColorProp::setValue, Pen->Color());
 }
 
 // ----------------------------------------------------------------- painting

@@ -92,8 +92,11 @@ TGroupRecord recordGroup(TFlexControl* Group)
     TFlexControl* parent = Group->Parent();
     record.ParentId = parent ? parent->ID() : 0;
     record.GroupIndex = parent ? parent->IndexOf(Group) : -1;
-    for (int i = 0; i < Group->Count(); ++i)
-        record.Members.push_back(Group->Control(i)->ID());
+    for (int i = 0; i < Group->Count(); ++i) {
+        TFlexControl* member = Group->Control(i);
+        record.Members.push_back(member->ID());
+        record.MemberLayers.push_back(member->Layer() ? member->Layer()->ID() : 0);
+    }
     return record;
 }
 

@@ -144,6 +144,9 @@ struct TGroupRecord : THistorySource {
     int GroupIndex = -1;
     std::vector<quint32> Members;
     std::vector<int> MemberIndexes;
+    // Each member's own layer (its identifier; 0: none) when recorded: a
+    // member may lie on another layer than its group.
+    std::vector<quint32> MemberLayers;
 };
 
 class TGroupUngroupHistoryAction : public THistoryAction {

@@ -367,21 +367,31 @@ void TFlexPanel::RecordControlOrder(TFlexControl* Control)
 TFlexControl* TFlexPanel::GroupFrom(const TGroupRecord& Record)
 {
     TFlexControl* parent = FindControlByID(Record.ParentId);
-    std::vector<TFlexControl*> members;
-    for (quint32 id : Record.Members)
-        if (TFlexControl* m = FindControlByID(id); m && m->Parent() == parent)
-            members.push_back(m);
+    // Each member with the layer it had when recorded (none recorded: the
+    // layer it has now, which joining the group would replace).
+    std::vector<std::pair<TFlexControl*, TFlexLayer*>> members;
+    for (size_t i = 0; i < Record.Members.size(); ++i) {
+        TFlexControl* m = FindControlByID(Record.Members[i]);
+        if (!m || m->Parent() != parent)
+            continue;
+        TFlexLayer* layer = m->Layer();
+        if (i < Record.MemberLayers.size())
+            layer = dynamic_cast<TFlexLayer*>(FindControlByID(Record.MemberLayers[i]));
+        members.emplace_back(m, layer);
+    }
     TFlexControlFactory factory = FindFlexControlClass(Record.GroupClass);
     if (!parent || members.empty() || !factory)
         return nullptr;
-    TFlexControl* group = factory(this, parent, members.front()->Layer());
+    TFlexControl* group = factory(this, parent, members.front().first->Layer());
     LoadHistoryText(Record.GroupProps, [group](TFlexFiler* filer, const QString& first) {
         group->Props()->LoadFromFiler(filer, first, nullptr);
     });
-    for (TFlexControl* m : members) {
+    for (const auto& [m, layer] : members) {
         const QRect r = m->DocRect();
         group->Add(m);
         m->SetDocRect(r);
+        if (layer && m->Layer() != layer)
+            m->setLayer(layer);
     }
     parent->ChangeOrder(parent->IndexOf(group), qBound(0, Record.GroupIndex, parent->Count() - 1));
     return group;
@@ -395,11 +405,14 @@ void TFlexPanel::UngroupTo(const TGroupRecord& Record)
         return;
     const int place = parent->IndexOf(group);
     std::vector<std::pair<int, TFlexControl*>> moved;
+    TFlexLayer* layer = group->Layer();
     while (group->Count() > 0) {
         TFlexControl* m = group->Control(0);
         const QRect r = m->DocRect();
         parent->Add(m);
         m->SetDocRect(r);
+        if (layer && m->Layer() != layer)
+            m->setLayer(layer);
         const size_t k = moved.size();
         moved.emplace_back(k < Record.MemberIndexes.size() ? Record.MemberIndexes[k] : place + int(k), m);
     }
@@ -481,6 +494,7 @@ void TFlexPanel::EndLoading()
         return;
     if (FIsLoading == 1) {
         try {
+            IdentifyUnnumbered();
             FRefPropsList.ResolveAllRefs();
         } catch (...) {
             FIsLoading = 0;
@@ -488,6 +502,22 @@ void TFlexPanel::EndLoading()
         }
     }
     --FIsLoading;
+}
+
+// Controls loaded without an identifier (older or hand-written files) take
+// one from the pool once every stored identifier is taken, so that what
+// refers to them by identifier survives the next save.
+void TFlexPanel::IdentifyUnnumbered()
+{
+    std::vector<TFlexControl*> pending{FSchemes, FLayers};
+    while (!pending.empty()) {
+        TFlexControl* control = pending.back();
+        pending.pop_back();
+        if (control->ID() == 0)
+            control->GenerateID();
+        for (int i = control->Count() - 1; i >= 0; --i)
+            pending.push_back(control->Control(i));
+    }
 }
 
 void TFlexPanel::AbortLoading()

@@ -224,6 +224,7 @@ protected:
 private:
     friend class TFlexSchemes;
     void LoadDocument(TFlexFiler* Filer, TFlexLoadFunc LoadFunc);
+    void IdentifyUnnumbered();
     void ReadDocumentLines(TFlexFiler* Filer, TFlexControl* Parent);
     void CheckAfterDocument(TFlexFiler* Filer);
     void NoteMisplaced(TFlexFiler* Filer, TFlexControl* Control, const TFlexFilePos& At);

@@ -415,8 +415,12 @@ TColorProp::TColorProp(TPropList* AOwner, const QString& AName) : TCustomProp(AO
     InitEditForm();
 }
 
+// Every store is reported, equal or not (the shapes mirror their colours
+// through it), but only a change records its undo step.
 void TColorProp::setValue(qint32 v)
 {
+    if (v != FValue)
+        DoBeforeChanged();
     FValue = v;
     DoChanged();
 }

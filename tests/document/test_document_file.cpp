@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <set>
 
 namespace {
 
@@ -268,3 +269,34 @@ TEST_F(DocumentFile, SaveToFileReplacesTheFileAndReportsFailure)
 }
 
 } // namespace
+
+// Hand-written and older files may hold no identifiers: every control then
+// takes one from the pool when loading ends, after the stored ones, so a
+// frame reference survives saving and pasting such text keeps its links.
+TEST_F(DocumentFile, ControlsLoadedWithoutIdentifiersTakeFreeOnes)
+{
+    const QByteArray text = "document Doc\n"
+                            "  object Layer1: THMILayer\n  end\n"
+                            "  object Main: THMIFrame\n"
+                            "    object Go: THMIBox\n      GoToFrame = Other\n      Layer = Layer1\n    end\n"
+                            "    object Kept: THMIBox\n      ID = 3\n      Layer = Layer1\n    end\n"
+                            "  end\n"
+                            "  object Other: THMIFrame\n  end\n"
+                            "end\n";
+    LoadBytes(panel, text);
+    std::set<quint32> ids;
+    for (const char* name : {"Layer1", "Main", "Go", "Kept", "Other"}) {
+        TFlexControl* c = QLatin1String(name) == QLatin1String("Layer1") ? panel.FindLayer(QLatin1String(name))
+                                                                         : panel.FindControl(QLatin1String(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_NE(c->ID(), 0u) << name;
+        ids.insert(c->ID());
+    }
+    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(panel.FindControl(QStringLiteral("Kept"))->ID(), 3u);
+    const QByteArray saved = SaveBytes(panel);
+    EXPECT_TRUE(saved.contains("GoToFrame = Other")) << saved.constData();
+    TFlexPanel again;
+    LoadBytes(again, saved);
+    EXPECT_EQ(SaveBytes(again), saved);
+}

@@ -331,3 +331,80 @@ TEST_F(FlexHistoryTest, NothingIsRecordedWhileCreatingLoadingOrInactive)
 }
 
 } // namespace
+
+// A colour set through its property (the inspector's and the dialogs' way)
+// is one undo step that restores the exact text, with what mirrors it (a
+// shape's fill and outline colours follow its brush and pen).
+TEST_F(FlexHistoryTest, ColourChangesAreOneStepThatUndoesExactly)
+{
+    struct TCase {
+        const char* className;  // empty: the frame itself
+        const char* prop;
+    } cases[] = {
+        {"TFlexBox", "FillColor"},
+        {"TFlexBox", "OutlineColor"},
+        {"TFlexEllipse", "FillColor"},
+        {"TFlexTextPushButton", "PressFillColor"},
+        {"", "BackgroundColor"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.className) + "." + c.prop);
+        TFlexControl* control = frame();
+        if (*c.className) {
+            history()->DisableRecording();
+            control = panel.CreateControl(QLatin1String(c.className), 5000, 5000, 0, 0);
+            history()->EnableRecording();
+        }
+        history()->Clear();
+        TCustomProp* prop = control->Props()->ByName(QLatin1String(c.prop));
+        ASSERT_NE(prop, nullptr);
+        const QByteArray before = text();
+        prop->setDisplayValue(QStringLiteral("0x00ff80"));
+        const QByteArray after = text();
+        ASSERT_NE(before, after);
+        EXPECT_EQ(history()->ActionCount(), 1);
+        ASSERT_TRUE(history()->Undo());
+        EXPECT_EQ(text(), before);
+        ASSERT_TRUE(history()->Redo());
+        EXPECT_EQ(text(), after);
+        // The same colour again is no step.
+        prop->setDisplayValue(QStringLiteral("0x00ff80"));
+        EXPECT_EQ(history()->ActionCount(), 1);
+    }
+}
+
+// Members of a group may lie on other layers than the group (older files
+// keep them so): ungrouping puts them on the group's layer, and undoing it
+// gives each member its own layer back.
+TEST_F(FlexHistoryTest, UngroupingMembersOfOtherLayersIsUndoneWithTheirLayers)
+{
+    TearDown();
+    LoadBytes(panel, "document Doc\n"
+                     "  object Layer1: THMILayer\n    ID = 2\n  end\n"
+                     "  object Layer2: THMILayer\n    ID = 3\n  end\n"
+                     "  object Main: THMIFrame\n    ID = 4\n"
+                     "    object G: THMIGroup\n      ID = 5\n      Layer = Layer2\n"
+                     "      Left = 10000\n      Top = 10000\n      Width = 50000\n      Height = 20000\n"
+                     "      object A: THMIBox\n        ID = 6\n        Layer = Layer1\n"
+                     "        Left = 0\n        Top = 0\n        Width = 20000\n        Height = 20000\n      end\n"
+                     "      object B: THMIBox\n        ID = 7\n        Layer = Layer2\n"
+                     "        Left = 30000\n        Top = 0\n        Width = 20000\n        Height = 20000\n      end\n"
+                     "    end\n"
+                     "  end\n"
+                     "end\n");
+    history()->setActive(true);
+    TFlexControl* group = panel.FindControl(QStringLiteral("G"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(panel.FindControl(QStringLiteral("A"))->Layer()->Name(), QStringLiteral("Layer1"));
+    select({group});
+    const QByteArray before = text();
+    ASSERT_TRUE(editor.Ungroup());
+    const QByteArray after = text();
+    EXPECT_EQ(panel.FindControl(QStringLiteral("A"))->Layer()->Name(), QStringLiteral("Layer2"));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(history()->Undo());
+        EXPECT_EQ(QString::fromUtf8(text()), QString::fromUtf8(before));
+        ASSERT_TRUE(history()->Redo());
+        EXPECT_EQ(QString::fromUtf8(text()), QString::fromUtf8(after));
+    }
+}
