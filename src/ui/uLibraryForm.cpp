@@ -110,7 +110,8 @@ TfmLibrary::TfmLibrary(QWidget* AParent, TDataModule& ADm)
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(FItems);
     splitter->addWidget(FPreview);
-    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(FGroups);
@@ -143,7 +144,7 @@ TfmLibrary::TfmLibrary(QWidget* AParent, TDataModule& ADm)
     connect(FGroups, &QComboBox::currentIndexChanged, this, [this] { fillItems(); });
     connect(FItems, &QListWidget::currentRowChanged, this, [this] { itemChosen(); });
     LoadLanguage();
-    Refresh();
+    Reload();
 }
 
 TfmLibrary::~TfmLibrary() = default;
@@ -195,6 +196,15 @@ void TfmLibrary::Refresh()
     selectItem(item);
 }
 
+void TfmLibrary::Reload()
+{
+    {
+        const QSignalBlocker block(FGroups);
+        FGroups->clear();
+    }
+    Refresh();
+}
+
 QStringList TfmLibrary::Groups() const
 {
     QStringList groups;
@@ -226,6 +236,8 @@ void TfmLibrary::fillItems()
         if (FItems->count() == 0) {
             auto* placeholder = new QListWidgetItem(libText("Library.Empty", "(empty)"), FItems);
             placeholder->setFlags(Qt::ItemIsEnabled);
+        } else {
+            FItems->setCurrentRow(0);
         }
     }
     itemChosen();

@@ -33,6 +33,9 @@ public:
     // Re-reads the groups and the chosen group's items, keeping the choices
     // where they still exist.
     void Refresh();
+    // Lists the groups afresh and chooses the first group shown (the fifth
+    // when more than four exist) and its first item.
+    void Reload();
     QStringList Groups() const;
     QString CurrentGroup() const;
     void selectGroup(const QString& AGroup);

@@ -478,7 +478,7 @@ void TMainForm::updateLibraryPanel(bool AProjectOpen)
     if (int(AProjectOpen) == FLibraryForProject)
         return;
     FLibraryForProject = int(AProjectOpen);
-    FLibrary->Refresh();
+    FLibrary->Reload();
     findChild<QDockWidget*>(QStringLiteral("libraryDock"))->setVisible(AProjectOpen);
 }
 

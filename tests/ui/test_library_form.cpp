@@ -331,7 +331,8 @@ TEST_F(LibraryMainFormTest, LibraryDockAndImportFollowTheProject)
     EXPECT_TRUE(dock->isVisible());
     EXPECT_TRUE(view->isChecked());
     EXPECT_EQ(dock->windowTitle(), LangStr("Library.Libraries"));
-    EXPECT_TRUE(form->Library()->Groups().contains("[Pictures]"));
+    EXPECT_EQ(form->Library()->CurrentGroup(), "[Pictures]") << "the project's pictures come first";
+    EXPECT_FALSE(form->Library()->SelectedItemFile().isEmpty());
     view->trigger();
     EXPECT_FALSE(dock->isVisible());
     view->trigger();
