@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
