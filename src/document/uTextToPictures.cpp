@@ -9,6 +9,7 @@
 #include "document/uFlexRadioButton.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexText.h"
+#include "document/uImportImages.h"
 #include "project/uErrors.h"
 #include "project/uPlatform.h"
 
@@ -17,18 +18,6 @@
 #include <QPainter>
 
 namespace {
-
-// A drawing file holding a group with one picture of the image's size.
-void writePictureDrawing(const QString& FileName, const QImage& Image)
-{
-    TFlexPanel scratch;
-    scratch.NewDocument();
-    auto* group = TFlexControl::Create<TFlexGroup>(&scratch, scratch.ActiveScheme(), scratch.ActiveLayer());
-    auto* picture = TFlexControl::Create<TFlexPicture>(&scratch, group);
-    picture->SetImage(Image);
-    picture->SetDocRect(QRect(0, 0, Image.width() * 1000, Image.height() * 1000));
-    SaveLibItemFile(FileName, {group});
-}
 
 // Whether nothing but the widget refers to the list.
 bool onlyUsedBy(const TFlexObjectList* List, const TFlexWidget* Widget)
@@ -99,7 +88,7 @@ TFlexObjectList* ConvertTextToPictures(TFlexWidget* Widget)
     for (int i = 0; i < text->LinesCount(); ++i) {
         const QString name = TextPictureFileName(paths.ProjectName, Widget, i);
         const QString file = QDir(folder).filePath(name);
-        writePictureDrawing(file, RenderTextLine(Widget, text->Items().at(i)));
+        SavePictureItemFile(file, RenderTextLine(Widget, text->Items().at(i)));
         if (QFileInfo(file).isFile())
             entries << QStringLiteral("[Pictures]\\") + name;
     }

@@ -21,9 +21,11 @@
 #include "ui/uChildWindows.h"
 #include "ui/uFlexCanvas.h"
 #include "ui/uFlexChildForm.h"
+#include "ui/uFmImportImages.h"
 #include "ui/uFmProjectConfig.h"
 #include "ui/uFormAbout.h"
 #include "ui/uLangFrm.h"
+#include "ui/uLibraryForm.h"
 #include "ui/uMostRecentFiles.h"
 #include "ui/uNewOthersForm.h"
 #include "ui/uNewProjectForm.h"
@@ -106,8 +108,6 @@ const TComing ComingEntries[] = {
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
     {"Inspector", "The property inspector comes with the frame editor."},
-    {"Library", "The drawing library comes with the frame editor."},
-    {"ImportImages", "Importing images into the library comes with the frame editor."},
     {"RegisterDevices", "The device dialog comes with the device and tag editors."},
     {"LadderDesigner", "The ladder designer comes with the device and tag editors."},
     {"BindTags", "Binding tags comes with the device and tag editors."},
@@ -140,6 +140,7 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     FMdi->setDocumentMode(true);
     setCentralWidget(FMdi);
     createPanels();
+    createLibraryPanel();
     createToolBars();
     createStatusBar();
     FChildren = std::make_unique<TChildWindows>(FMdi, FDm);
@@ -442,6 +443,43 @@ void TMainForm::updateMenus()
         FActions->action(QLatin1String(name))->setEnabled(open);
     for (const char* name : {"Render", "CompileOnly", "BuildRender"})
         FActions->action(QLatin1String(name))->setEnabled(open && !FBuilding);
+    updateLibraryPanel(open);
+}
+
+// ---------------------------------------------------------------- library
+
+void TMainForm::createLibraryPanel()
+{
+    FLibrary = new TfmLibrary(nullptr, FDm);
+    FLibrary->activeFlex = [this] { return ActiveFlex(); };
+    auto* dock = new QDockWidget(QStringLiteral("Libraries"), this);
+    dock->setObjectName(QStringLiteral("libraryDock"));
+    dock->setWidget(FLibrary);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->hide();
+    QAction* view = FActions->action(QStringLiteral("Library"));
+    view->setCheckable(true);
+    connect(view, &QAction::toggled, dock, &QDockWidget::setVisible);
+    connect(dock, &QDockWidget::visibilityChanged, view, [view, dock] { view->setChecked(dock->isVisible()); });
+
+    connect(FActions->action(QStringLiteral("ImportImages")), &QAction::triggered, this, [this] {
+        if (!FDm.Project() || !FDm.Project()->IsOpen()) {
+            Dialogs().information(LangStr(QStringLiteral("Main.MsgOpenProjectFirst")));
+            return;
+        }
+        TFmImportImages dialog(this, FDm);
+        dialog.onImported = [this] { FLibrary->Refresh(); };
+        execDialog(dialog);
+    });
+}
+
+void TMainForm::updateLibraryPanel(bool AProjectOpen)
+{
+    if (int(AProjectOpen) == FLibraryForProject)
+        return;
+    FLibraryForProject = int(AProjectOpen);
+    FLibrary->Reload();
+    findChild<QDockWidget*>(QStringLiteral("libraryDock"))->setVisible(AProjectOpen);
 }
 
 // ---------------------------------------------------------------- projects

@@ -17,6 +17,7 @@ class TChildWindows;
 class TFlexChildForm;
 class TDataModule;
 class TFlexPanel;
+class TfmLibrary;
 class TMainActions;
 class TQtDialogs;
 class TResultsPanel;
@@ -77,6 +78,7 @@ public:
     QMdiArea* Mdi() const { return FMdi; }
     TWorkspacePanel* Workspace() const { return FWorkspace; }
     TToolbox* Toolbox() const { return FToolbox; }
+    TfmLibrary* Library() const { return FLibrary; }
 
     // Messages and questions go here (the window's message boxes unless a
     // test sets its own).
@@ -130,6 +132,11 @@ private:
     void viewFiles();
     void openProjectFile(const QString& AFileName);
     void connectDialogCommands();
+    // The library dock (View > Library) and "Import Images to library ...".
+    void createLibraryPanel();
+    // Shows the library with a newly opened project and hides it when the
+    // project closes; its groups follow the project's pictures folder.
+    void updateLibraryPanel(bool AProjectOpen);
 
     TDataModule& FDm;
     std::unique_ptr<TMainActions> FActions;
@@ -146,4 +153,6 @@ private:
     bool FNoBackup = true;
     bool FBuilding = false;
     std::unique_ptr<TChildWindows> FChildren;
+    TfmLibrary* FLibrary = nullptr;
+    int FLibraryForProject = -1;  // whether the library shows a project (-1: not shown yet)
 };

@@ -362,11 +362,13 @@ TEST_F(LibraryTest, AddToLibraryAsksAndWrites)
         bool existing;
         QStringList questions;            // language keys asked, in order
         bool written;
+        const char* plainClass = "TFlexControl";  // the control selected when no group is
     };
     const QString wrap = "Library.MsgSaveGroupObjectToLibrary", overwrite = "Library.MsgOverwriteFile";
     const std::vector<Case> cases{
         {"group", true, {}, {"Lamp"}, false, {}, true},
         {"plain control wrapped", false, {TDialogAnswer::Yes}, {"Lamp"}, false, {wrap}, true},
+        {"single box wrapped", false, {TDialogAnswer::Yes}, {"Lamp"}, false, {wrap}, true, "TFlexBox"},
         {"wrapping refused", false, {TDialogAnswer::No}, {"Lamp"}, false, {wrap}, false},
         {"name cancelled", true, {}, {}, false, {}, false},
         {"overwrite refused", true, {TDialogAnswer::No}, {"Lamp"}, true, {overwrite}, false},
@@ -382,7 +384,7 @@ TEST_F(LibraryTest, AddToLibraryAsksAndWrites)
         dialogs.inputs.assign(c.inputs.begin(), c.inputs.end());
         if (c.existing)
             WriteTestFile(libDir() + "/Lamp.hwd", "old");
-        TFlexControl* selected = c.group ? static_cast<TFlexControl*>(makeGroup()) : create("TFlexControl", 3000, 4000);
+        TFlexControl* selected = c.group ? static_cast<TFlexControl*>(makeGroup()) : create(c.plainClass, 3000, 4000);
         selectOnly({selected});
         const int children = panel.ActiveScheme()->Count();
 
@@ -407,6 +409,9 @@ TEST_F(LibraryTest, AddToLibraryAsksAndWrites)
         TFlexControl* stored = lib.ActiveLibItem()->Control(0);
         EXPECT_EQ(stored->ClassName(), "TFlexGroup");
         EXPECT_EQ(stored->Count(), c.group ? 2 : 1);
+        if (!c.group && stored->Count() == 1) {
+            EXPECT_EQ(stored->Control(0)->ClassName(), c.plainClass);
+        }
     }
 }
 
