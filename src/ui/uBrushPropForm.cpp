@@ -1,11 +1,11 @@
 #include "ui/uBrushPropForm.h"
 
 #include "document/uFlexComplexProps.h"
+#include "document/uFlexPicture.h"
 #include "project/ULang.h"
 #include "ui/uColorBoxSE.h"
 #include "ui/uDialogParts.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -13,7 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -22,22 +22,6 @@ const QStringList HatchStyles = {"Solid", "Clear", "Horizontal", "Vertical", "FD
                                  "DiagCross"};
 const QStringList GradientStyles = {"Horizontal", "Vertical", "Square", "Elliptic", "TopLeft", "TopRight",
                                     "BottomLeft", "BottomRight"};
-
-QByteArray bmpBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
-QWidget* page(QFormLayout*& form)
-{
-    auto* widget = new QWidget;
-    form = new QFormLayout(widget);
-    return widget;
-}
 
 } // namespace
 
@@ -57,6 +41,7 @@ TBrushPropForm::TBrushPropForm(TBrushProp& Prop, QWidget* parent)
     tabMethod->addTab(standardPage(), LangStr("BrushProp.Standard"));
     tabMethod->addTab(gradientPage(), LangStr("BrushProp.Gradient"));
     tabMethod->addTab(patternPage(), LangStr("BrushProp.Pattern"));
+    tabMethod->tabBar()->setUsesScrollButtons(false);
     addWide(tabMethod);
     finish();
 
@@ -78,42 +63,33 @@ TBrushPropForm::TBrushPropForm(TBrushProp& Prop, QWidget* parent)
 
 QWidget* TBrushPropForm::standardPage()
 {
-    QFormLayout* form = nullptr;
-    QWidget* widget = page(form);
-    form->addRow(BuddyLabel(LangStr("BrushProp.Style"), cbStyle), cbStyle);
-    form->addRow(BuddyLabel(LangStr("BrushProp.Color"), panBrushColor), panBrushColor);
-    return widget;
+    return FormPage({{LangStr("BrushProp.Style"), cbStyle}, {LangStr("BrushProp.Color"), panBrushColor}});
 }
 
 QWidget* TBrushPropForm::gradientPage()
 {
-    QFormLayout* form = nullptr;
-    QWidget* widget = page(form);
-    form->addRow(BuddyLabel(LangStr("BrushProp.Style"), cbGradStyle), cbGradStyle);
-    form->addRow(BuddyLabel(LangStr("BrushProp.BeginColor"), panGradBegin), panGradBegin);
-    form->addRow(BuddyLabel(LangStr("BrushProp.EndColor"), panGradEnd), panGradEnd);
-    return widget;
+    return FormPage({{LangStr("BrushProp.Style"), cbGradStyle},
+                     {LangStr("BrushProp.BeginColor"), panGradBegin},
+                     {LangStr("BrushProp.EndColor"), panGradEnd}});
 }
 
 QWidget* TBrushPropForm::patternPage()
 {
-    QFormLayout* form = nullptr;
-    QWidget* widget = page(form);
-    auto* load = Named(new QPushButton(LangStr("BrushProp.Load")), "btnLoad", "Load");
-    connect(load, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif)"));
-        if (!file.isEmpty())
-            LoadPattern(file);
-    });
     lbPattern->setMinimumSize(64, 64);
     lbPattern->setFrameShape(QFrame::StyledPanel);
-    form->addRow(lbPattern, load);
-    form->addRow(chLink);
-    form->addRow(BuddyLabel(LangStr("BrushProp.Display"), cbDisplay), cbDisplay);
+    QWidget* page = FormPage({{LangStr("BrushProp.Display"), cbDisplay}});
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    form->insertRow(0, lbPattern, CommandRow(*this, {{LangStr("BrushProp.Load"), "Load", [this] {
+                                                          const QString file = QFileDialog::getOpenFileName(
+                                                              this, QString(), QString(),
+                                                              QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif)"));
+                                                          if (!file.isEmpty())
+                                                              LoadPattern(file);
+                                                      }}}));
+    form->insertRow(1, chLink);
     form->addRow(chMasked, panMaskColor);
     form->addRow(chCache);
-    return widget;
+    return page;
 }
 
 bool TBrushPropForm::LoadPattern(const QString& FileName)
@@ -123,7 +99,8 @@ bool TBrushPropForm::LoadPattern(const QString& FileName)
         QMessageBox::warning(this, windowTitle(), LangStr("BrushProp.MsgNoPicture", FileName));
         return false;
     }
-    FBitmap = bmpBytes(image);
+    // The bitmap graphic is the BMP file after its 32-bit length.
+    FBitmap = EncodeBitmapGraphic(image).mid(4);
     FLinkName = FileName;
     showPattern();
     return true;

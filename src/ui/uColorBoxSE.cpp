@@ -60,6 +60,7 @@ TColorBoxSE::TColorBoxSE(QWidget* parent)
     FSwatch->setMenu(menu);
     FSwatch->setPopupMode(QToolButton::InstantPopup);
     FSwatch->setIconSize(QSize(48, 14));
+    FSwatch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FMore->setText(QStringLiteral("..."));
     connect(FMore, &QToolButton::clicked, this, [this] {
         QColor color = NumberToColor(FColor);

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -27,9 +26,8 @@ QIcon capSample(int shape)
     painter.setBrush(Qt::black);
     painter.drawLine(4, 10, 52, 10);
     const QRectF box(48, 4, 12, 12);
-    QPainterPath path;
     switch (shape) {
-    case csArrow: path.moveTo(48, 4); path.lineTo(60, 10); path.lineTo(48, 16); painter.drawPath(path); break;
+    case csArrow: painter.drawPolyline(QPolygonF({{48, 4}, {60, 10}, {48, 16}})); break;
     case csTriangle: painter.drawPolygon(QPolygonF({{48, 4}, {60, 10}, {48, 16}})); break;
     case csSquare: painter.drawRect(box); break;
     case csCircle: painter.drawEllipse(box); break;

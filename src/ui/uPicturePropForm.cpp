@@ -11,10 +11,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,27 +71,21 @@ TPicturePropForm::TPicturePropForm(TPictureProp& Prop, QWidget* parent)
 
 QWidget* TPicturePropForm::buttons()
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const auto add = [&](const QString& text, const QString& name, auto action) {
-        auto* button = Named(new QPushButton(text), "btn" + name, name);
-        connect(button, &QPushButton::clicked, this, action);
-        layout->addWidget(button);
-    };
-    add(LangStr("SelectPicture.Load"), "Load", [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), PictureFilter);
-        if (!file.isEmpty())
-            LoadFromFile(file);
-    });
-    add(LangStr("SelectPicture.Save"), "Save", [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Bitmap (*.bmp)"));
-        if (!file.isEmpty())
-            SaveToFile(file);
-    });
-    add(LangStr("SelectPicture.Clear"), "Clear", [this] { Clear(); });
-    layout->addStretch();
-    return row;
+    return CommandRow(*this, {{LangStr("SelectPicture.Load"), "Load",
+                               [this] {
+                                   const QString file =
+                                       QFileDialog::getOpenFileName(this, QString(), QString(), PictureFilter);
+                                   if (!file.isEmpty())
+                                       LoadFromFile(file);
+                               }},
+                              {LangStr("SelectPicture.Save"), "Save",
+                               [this] {
+                                   const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                                                     QStringLiteral("Bitmap (*.bmp)"));
+                                   if (!file.isEmpty())
+                                       SaveToFile(file);
+                               }},
+                              {LangStr("SelectPicture.Clear"), "Clear", [this] { Clear(); }}});
 }
 
 bool TPicturePropForm::LoadFromFile(const QString& FileName)

@@ -7,6 +7,9 @@
 #include "ui/uDialogParts.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QFont>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -109,4 +112,27 @@ QComboBox* ItemCombo(const QStringList& Items, const QString& Name)
     auto* combo = Named(new QComboBox, "cb" + Name, Name);
     combo->addItems(Items);
     return combo;
+}
+
+QWidget* CommandRow(QWidget& Owner, const std::vector<TCommand>& Commands)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const TCommand& c : Commands) {
+        auto* button = Named(new QPushButton(c.Text), "btn" + c.Name, c.Name);
+        QObject::connect(button, &QPushButton::clicked, &Owner, c.Run);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    return row;
+}
+
+QWidget* FormPage(const std::vector<std::pair<QString, QWidget*>>& Rows)
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    for (const auto& [label, control] : Rows)
+        form->addRow(BuddyLabel(label, control), control);
+    return page;
 }

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -63,3 +66,13 @@ protected:
 
 // A drop-down of fixed items named for the object tree.
 QComboBox* ItemCombo(const QStringList& Items, const QString& Name);
+
+// A row of push buttons (named "btn" + Name) that run their commands.
+struct TCommand {
+    QString Text;
+    QString Name;
+    std::function<void()> Run;
+};
+QWidget* CommandRow(QWidget& Owner, const std::vector<TCommand>& Commands);
+// A page of labelled rows (labels with shortcuts to their controls).
+QWidget* FormPage(const std::vector<std::pair<QString, QWidget*>>& Rows);

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QFontDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -51,16 +50,6 @@ TStrListPropForm::TStrListPropForm(TStrListProp& Prop, const TPanelFontContext& 
     if (FWidget && FWidget->Font())
         memText->setFont(QFont(FWidget->Font()->FontName(), FWidget->Font()->Size()));
     connect(btnFont, &QPushButton::clicked, this, [this] { ChooseFont(); });
-}
-
-void TStrListPropForm::keyPressEvent(QKeyEvent* event)
-{
-    // Escape closes the dialog also while the text has the focus.
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    TPropEditForm::keyPressEvent(event);
 }
 
 void TStrListPropForm::ChooseFont()

@@ -28,9 +28,6 @@ public:
     QPushButton* btnFont;
     QCheckBox* chTextAsImage;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void choosePanelFont();
     void chooseDesktopFont();

@@ -4,9 +4,7 @@
 #include "project/ULang.h"
 #include "ui/uDialogParts.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QTableWidget>
 
 TUserDataForm::TUserDataForm(TStrListProp& Prop, QWidget* parent)
@@ -32,20 +30,10 @@ TUserDataForm::TUserDataForm(TStrListProp& Prop, QWidget* parent)
 
 QWidget* TUserDataForm::commands()
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const auto add = [&](const QString& text, const QString& name, auto action) {
-        auto* button = Named(new QPushButton(text), "btn" + name, name);
-        connect(button, &QPushButton::clicked, this, action);
-        layout->addWidget(button);
-    };
-    add(LangStr("UserData.Add"), "Add", [this] { AddPair(); });
-    add(LangStr("UserData.Delete"), "Delete", [this] { DeleteCurrent(); });
-    add(LangStr("UserData.MoveUp"), "MoveUp", [this] { MoveCurrent(-1); });
-    add(LangStr("UserData.MoveDown"), "MoveDown", [this] { MoveCurrent(1); });
-    layout->addStretch();
-    return row;
+    return CommandRow(*this, {{LangStr("UserData.Add"), "Add", [this] { AddPair(); }},
+                              {LangStr("UserData.Delete"), "Delete", [this] { DeleteCurrent(); }},
+                              {LangStr("UserData.MoveUp"), "MoveUp", [this] { MoveCurrent(-1); }},
+                              {LangStr("UserData.MoveDown"), "MoveDown", [this] { MoveCurrent(1); }}});
 }
 
 void TUserDataForm::setRow(int Row, const QString& Name, const QString& Value)

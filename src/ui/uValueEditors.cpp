@@ -3,6 +3,8 @@
 #include "document/uFlexComplexProps.h"
 #include "document/uFlexPropKinds.h"
 #include "project/uDM.h"
+#include "project/uErrors.h"
+#include "project/uUserDialogs.h"
 #include "project/uIniObject.h"
 #include "ui/uBrushPropForm.h"
 #include "ui/uColorBoxSE.h"
@@ -32,25 +34,32 @@ const QStringList& editorClasses()
 }
 
 // Shows the dialog; on OK runs Apply inside one undo step of the property.
-bool runDialog(const TExec& Exec, QDialog& Dialog, TCustomProp* Prop, const std::function<void()>& Apply)
+// A failure (a picture file that cannot be written) is reported; what was
+// written before it stays, as one step.
+bool runDialog(TDataModule& Dm, const TExec& Exec, QDialog& Dialog, TCustomProp* Prop,
+               const std::function<void()>& Apply)
 {
     if (Exec(Dialog) != QDialog::Accepted)
         return false;
-    TPropEditStep step(Prop);
-    Apply();
+    try {
+        TPropEditStep step(Prop);
+        Apply();
+    } catch (const Exception& e) {
+        Dm.Dialogs().error(e.Message());
+    }
     return true;
 }
 
 // Registers a form of TPropEditForm made by Make for a property of class P.
 template <class P, class Make>
-void registerForm(const QString& ClassName, const TExec& Exec, Make make)
+void registerForm(const QString& ClassName, TDataModule* Dm, const TExec& Exec, Make make)
 {
-    RegisterPropEditor(ClassName, [Exec, make](TCustomProp* Prop) {
+    RegisterPropEditor(ClassName, [Dm, Exec, make](TCustomProp* Prop) {
         auto* prop = dynamic_cast<P*>(Prop);
         if (!prop)
             return false;
         std::unique_ptr<TPropEditForm> form = make(*prop);
-        return runDialog(Exec, *form, Prop, [&] { form->Apply(); });
+        return runDialog(*Dm, Exec, *form, Prop, [&] { form->Apply(); });
     });
 }
 
@@ -67,7 +76,7 @@ bool editColor(TDataModule& Dm, const TExec& Exec, TColorProp& Prop)
         QColorDialog::setCustomColor(i, color.isValid() ? color : QColor(Qt::white));
     }
     QColorDialog dialog(NumberToColor(Prop.Value()), QApplication::activeWindow());
-    const bool ok = runDialog(Exec, dialog, &Prop, [&] {
+    const bool ok = runDialog(Dm, Exec, dialog, &Prop, [&] {
         const qint32 color = ColorToNumber(dialog.currentColor());
         if (color == Prop.Value())
             return;
@@ -89,12 +98,12 @@ bool editFont(TDataModule& Dm, const TExec& Exec, TFontProp& Prop)
         font.setUnderline(Prop.HasStyle(fsUnderline));
         font.setStrikeOut(Prop.HasStyle(fsStrikeOut));
         QFontDialog dialog(font, QApplication::activeWindow());
-        return runDialog(Exec, dialog, &Prop, [&] { ApplyDesktopFont(Prop, dialog.currentFont()); });
+        return runDialog(Dm, Exec, dialog, &Prop, [&] { ApplyDesktopFont(Prop, dialog.currentFont()); });
     }
     TCustomFontDialogForm dialog(PanelFontContextOf(Dm), QApplication::activeWindow());
     dialog.FontCodeStr = Prop.HMIFontCodeString();
     dialog.IsTolvek_eb_ = Prop.IsTolvek();
-    return runDialog(Exec, dialog, &Prop, [&] {
+    return runDialog(Dm, Exec, dialog, &Prop, [&] {
         Prop.setHMIFontCodeString(dialog.FontCodeStr);
         ApplyDesktopFont(Prop, dialog.Font());
         Prop.setColor(dialog.FontColor());
@@ -107,17 +116,17 @@ void RegisterValueEditors(TDataModule& ADataModule, std::function<int(QDialog&)>
 {
     const TExec exec = AExecDialog ? std::move(AExecDialog) : TExec([](QDialog& d) { return d.exec(); });
     QWidget* (*parent)() = &QApplication::activeWindow;
-    registerForm<TPenProp>("TPenProp", exec, [parent](TPenProp& p) { return std::make_unique<TPenPropForm>(p, parent()); });
-    registerForm<TBrushProp>("TBrushProp", exec,
-                             [parent](TBrushProp& p) { return std::make_unique<TBrushPropForm>(p, parent()); });
-    registerForm<TPictureProp>("TPictureProp", exec,
-                               [parent](TPictureProp& p) { return std::make_unique<TPicturePropForm>(p, parent()); });
-    registerForm<TLineCapProp>("TLineCapProp", exec,
-                               [parent](TLineCapProp& p) { return std::make_unique<TLineCapPropForm>(p, parent()); });
-    registerForm<TUserDataProp>("TUserDataProp", exec,
-                                [parent](TUserDataProp& p) { return std::make_unique<TUserDataForm>(p, parent()); });
     TDataModule* dm = &ADataModule;
-    registerForm<TStrListProp>("TStrListProp", exec, [dm, exec, parent](TStrListProp& p) {
+    registerForm<TPenProp>("TPenProp", dm, exec, [parent](TPenProp& p) { return std::make_unique<TPenPropForm>(p, parent()); });
+    registerForm<TBrushProp>("TBrushProp", dm, exec,
+                             [parent](TBrushProp& p) { return std::make_unique<TBrushPropForm>(p, parent()); });
+    registerForm<TPictureProp>("TPictureProp", dm, exec,
+                               [parent](TPictureProp& p) { return std::make_unique<TPicturePropForm>(p, parent()); });
+    registerForm<TLineCapProp>("TLineCapProp", dm, exec,
+                               [parent](TLineCapProp& p) { return std::make_unique<TLineCapPropForm>(p, parent()); });
+    registerForm<TUserDataProp>("TUserDataProp", dm, exec,
+                                [parent](TUserDataProp& p) { return std::make_unique<TUserDataForm>(p, parent()); });
+    registerForm<TStrListProp>("TStrListProp", dm, exec, [dm, exec, parent](TStrListProp& p) {
         return std::make_unique<TStrListPropForm>(p, PanelFontContextOf(*dm), exec, parent());
     });
     RegisterPropEditor("TColorProp", [dm, exec](TCustomProp* p) {

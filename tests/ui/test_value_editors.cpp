@@ -374,6 +374,31 @@ TEST_F(ValueEditorsTest, LoadedPicturesProposeTheirMaskColour)
     EXPECT_TRUE(picture->Picture()->IsEmpty());
 }
 
+TEST_F(ValueEditorsTest, BrushPatternKeepsTheBitmapAndALinkOnlyWhenAsked)
+{
+    const QString file = workPath("tile.bmp");
+    QImage tile(4, 2, QImage::Format_RGB32);
+    tile.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(tile.save(file, "BMP"));
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link" : "bitmap");
+        fill = [&](QDialog& d) {
+            auto& f = as<TBrushPropForm>(d);
+            EXPECT_TRUE(f.LoadPattern(file));
+            f.tabMethod->setCurrentIndex(2);
+            f.chLink->setChecked(link);
+            f.cbDisplay->setCurrentText("Stretch");
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(brushOf(box)->Edit());
+        EXPECT_EQ(brushOf(box)->BrushMethod(), bmBitmap);
+        EXPECT_EQ(brushOf(box)->Display(), bdStretch);
+        EXPECT_EQ(brushOf(box)->LinkName(), link ? file : QString());
+        const QImage kept = QImage::fromData(brushOf(box)->BitmapData(), "BMP");
+        EXPECT_EQ(kept.size(), QSize(4, 2));
+    }
+}
+
 // ------------------------------------------------------ text as pictures
 
 TEST_F(ValueEditorsTest, TextAsImageBuildsTheObjectListAndClearingItRemovesIt)
@@ -422,6 +447,50 @@ TEST_F(ValueEditorsTest, TextAsImageBuildsTheObjectListAndClearingItRemovesIt)
     answer(false, "Start", false);
     ASSERT_TRUE(button->Text()->Edit());
     EXPECT_EQ(button->RefObjectList(), own);
+}
+
+TEST_F(ValueEditorsTest, TheTextsPanelFontIsWrittenInTheSameStep)
+{
+    fill = [&](QDialog& d) {
+        if (auto* font = dynamic_cast<TCustomFontDialogForm*>(&d)) {
+            font->show();
+            EXPECT_EQ(font->FontCodeStr, "Crimson Pro,Regular,12,0");
+            font->lbFamily->setCurrentItem(font->lbFamily->findItems("Cmtt", Qt::MatchExactly).value(0));
+            font->accept();
+            return int(QDialog::Accepted);
+        }
+        auto& f = as<TStrListPropForm>(d);
+        f.ChooseFont();  // the panel font while the text is not a picture
+        // The editor shows the family's desktop font from the table.
+        EXPECT_EQ(f.memText->font().family(), QFont("CMU Typewriter Text").family());
+        f.memText->setPlainText("Run");
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(button->Text()->Edit());
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(button->Font()->HMIFontCodeString(), "Cmtt,Regular,12,0");
+    EXPECT_EQ(button->Font()->FontName(), "CMU Typewriter Text");
+    EXPECT_EQ(button->Text()->Items(), QStringList({"Run"}));
+    EXPECT_EQ(steps(), 1);
+    ASSERT_TRUE(panel.PanelHistory()->Undo());
+    EXPECT_EQ(button->Font()->HMIFontCodeString(), "Crimson Pro,Regular,12");
+}
+
+TEST_F(ValueEditorsTest, PicturesWithoutAProjectFolderAreReportedAndTheLinesKept)
+{
+    Tdm().setDialogs(&dialogs);
+    panel.PicturePaths.ProjectDir.clear();
+    fill = [&](QDialog& d) {
+        auto& f = as<TStrListPropForm>(d);
+        f.chTextAsImage->setChecked(true);
+        f.memText->setPlainText("Run");
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(button->Text()->Edit());
+    EXPECT_EQ(dialogs.texts("error").size(), 1);
+    EXPECT_EQ(button->Text()->Items(), QStringList({"Run"}));
+    EXPECT_EQ(button->RefObjectList(), nullptr);
+    Tdm().setDialogs(nullptr);
 }
 
 TEST_F(ValueEditorsTest, TextOfOtherControlsOffersNoPictures)
