@@ -19,17 +19,8 @@
 TPropEditStep::TPropEditStep(TCustomProp* Prop)
 {
     THistory* history = Prop && Prop->Owner() ? Prop->Owner()->History() : nullptr;
-    auto* panelHistory = dynamic_cast<TFlexPanelHistory*>(history);
-    if (!panelHistory)
-        return;
-    FPanel = panelHistory->Panel();
-    FOpen = panelHistory->BeginPanelGroup(&TPanelPropsHistoryGroupClass) != nullptr;
-}
-
-TPropEditStep::~TPropEditStep()
-{
-    if (FOpen)
-        FPanel->PanelHistory()->EndPanelGroup(&TPanelPropsHistoryGroupClass);
+    if (auto* panelHistory = dynamic_cast<TFlexPanelHistory*>(history))
+        FStep.emplace(panelHistory->Panel(), &TPanelPropsHistoryGroupClass);
 }
 
 int SubEnum(TCustomProp* Prop, const QString& Name)

@@ -2,11 +2,13 @@
 // What the value editors share: the dialog base (a grid of labelled rows,
 // OK and Cancel, and Apply writing the edited value), the one undo step a
 // property edit makes, and access to sub-properties by name.
+#include "document/uFlexHistory.h"
 #include "document/uPropValue.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,6 @@ class QComboBox;
 class QGridLayout;
 class QVBoxLayout;
 class TCustomProp;
-class TFlexPanel;
 class TFontProp;
 class QFont;
 
@@ -23,13 +24,9 @@ class QFont;
 class TPropEditStep {
 public:
     explicit TPropEditStep(TCustomProp* Prop);
-    ~TPropEditStep();
-    TPropEditStep(const TPropEditStep&) = delete;
-    TPropEditStep& operator=(const TPropEditStep&) = delete;
 
 private:
-    TFlexPanel* FPanel = nullptr;
-    bool FOpen = false;
+    std::optional<TPanelStep> FStep;
 };
 
 // Sub-properties of a complex property by name: enumerations as indexes.

@@ -245,4 +245,14 @@ TEST_F(FontDialogTest, ChoicesKeepWhatStillFitsAndOkReturnsCodeAndFont)
     EXPECT_EQ(beta->Font().family(), "Beta");
 }
 
+TEST_F(FontDialogTest, ALanguageWithoutFamiliesLeavesTheListsEmpty)
+{
+    context.Language = French;
+    auto form = open("Alpha,Regular,12");
+    EXPECT_EQ(form->lbFamily->count(), 0);
+    EXPECT_EQ(form->lbSize->count(), 0);
+    form->accept();
+    EXPECT_EQ(form->FontCodeStr, ",,,0");
+}
+
 } // namespace

@@ -346,6 +346,7 @@ TEST_F(ValueEditorsTest, LoadedPicturesProposeTheirMaskColour)
         panel.PanelHistory()->Clear();
         fill = [&](QDialog& d) {
             auto& f = as<TPicturePropForm>(d);
+            EXPECT_EQ(f.windowTitle(), "Select picture");
             EXPECT_TRUE(f.LoadFromFile(c.file));
             EXPECT_EQ(f.chTransparent->isChecked(), c.masked);
             EXPECT_EQ(f.panMaskColor->Color(), c.mask);
