@@ -97,3 +97,24 @@ TFlexObjectList* ConvertTextToPictures(TFlexWidget* Widget)
     TPanelStep step(Widget->Owner(), &TPanelPropsHistoryGroupClass);
     return newObjectList(Widget, frame, entries);
 }
+
+bool HasTextPictures(const TFlexWidget* Widget)
+{
+    const TFlexObjectList* list = Widget->RefObjectList();
+    if (!list || !Widget->Owner() || list->Objects()->LinesCount() == 0)
+        return false;
+    const QString first = QStringLiteral("[Pictures]\\") +
+                          TextPictureFileName(PicturePathsOf(Widget->Owner()).ProjectName, Widget, 0);
+    return list->Objects()->Items().first().compare(first, Qt::CaseInsensitive) == 0;
+}
+
+void RemoveTextPictures(TFlexWidget* Widget)
+{
+    if (!HasTextPictures(Widget))
+        return;
+    TPanelStep step(Widget->Owner(), &TPanelPropsHistoryGroupClass);
+    TFlexObjectList* list = Widget->RefObjectList();
+    Widget->RefObjectProp()->setTarget(nullptr);
+    if (onlyUsedBy(list, Widget))
+        list->Free();
+}

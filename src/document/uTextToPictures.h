@@ -24,3 +24,10 @@ QImage RenderTextLine(const TFlexWidget* Widget, const QString& Line);
 // the widget is on no frame, an EFileError when a file cannot be written;
 // the document is unchanged then.
 TFlexObjectList* ConvertTextToPictures(TFlexWidget* Widget);
+// Whether the widget's "RefObject" is the object list a conversion of its
+// text made (its first entry names the drawing of the first line).
+bool HasTextPictures(const TFlexWidget* Widget);
+// Removes that object list (unless another control refers to it too) and
+// clears the widget's "RefObject"; the drawing files stay. Nothing happens
+// when the widget shows another object list. One undo step.
+void RemoveTextPictures(TFlexWidget* Widget);

@@ -36,6 +36,7 @@
 #include "ui/uQtDialogs.h"
 #include "ui/uResultsPanel.h"
 #include "ui/uToolbox.h"
+#include "ui/uValueEditors.h"
 #include "ui/uNewProgramForm.h"
 #include "ui/uWorkspacePanel.h"
 
@@ -152,6 +153,7 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     askOpenFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, false, t, s, f); };
     askSaveFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, true, t, s, f); };
     execDialog = [](QDialog& ADialog) { return ADialog.exec(); };
+    RegisterValueEditors(FDm, [this](QDialog& ADialog) { return execDialog(ADialog); });
     startDetached = [](const QString& p, const QStringList& a, const QString& d) {
         return QProcess::startDetached(p, a, d);
     };
