@@ -106,6 +106,12 @@ private:
     void connectWindowCommands();
     void connectHelpCommands();
     void markComingEntries();
+    // ---- frame editing commands
+    void connectEditCommands();
+    TFlexChildForm* activeFrameEditor() const;
+    void followFrameEditor();
+    void updateEditCommands();
+    void releaseFrameEditors();
     void updateMenus();
     void restoreLayout();
     void saveLayout();
