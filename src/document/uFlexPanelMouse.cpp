@@ -374,8 +374,11 @@ void TFlexPanelMouse::finishCreating(const QPoint& Point)
         finishCreatedCurve(Point);
         return;
     }
+    // A drag of two pixels or less is no drag, whatever the grid made of it.
     const QRect r = FView->TransformRect(FCreated->DocRect());
-    if (!FCreatedSized || (r.width() > 2 && r.height() > 2))
+    const QPoint dragged = Point - FPressScreen;
+    const bool tiny = std::abs(dragged.x()) <= 2 || std::abs(dragged.y()) <= 2;
+    if (!FCreatedSized || (r.width() > 2 && r.height() > 2 && !tiny))
         endStep();
     else
         dropCreated();  // too small to be meant

@@ -74,6 +74,9 @@ TFlexCanvas::TFlexCanvas(TFlexPanel* ADocument, QWidget* Parent)
     viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
+    // Scroll bars that come and go would move the frame under the mouse while zooming.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     UpdateScrollBars();
 }
 

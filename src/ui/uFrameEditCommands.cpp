@@ -17,13 +17,22 @@ bool anyUngroupable(const TFlexPanel& Document)
 
 TFlexAlign alignOf(TFrameCommand Command) { return TFlexAlign(Command - fcAlignLeft); }
 
+// A paste that fails takes back what it added and leaves no step.
 void paste(TFlexPanel& Document)
 {
     const QByteArray text = ClipboardFrameObjects();
     if (text.isEmpty())
         return;
-    TPanelStep step(&Document, &TPanelCreateControlsHistoryGroupClass);
-    Document.PasteFromText(text);
+    THistory* history = Document.History();
+    const int steps = history->ActionCount();
+    try {
+        TPanelStep step(&Document, &TPanelCreateControlsHistoryGroupClass);
+        Document.PasteFromText(text);
+    } catch (...) {
+        if (history->ActionCount() > steps && Document.PanelHistory()->Undo())
+            history->EraseAction();
+        throw;
+    }
 }
 
 void runOnSelection(TFlexEditor& Editor, TFrameCommand Command)
