@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -409,7 +410,14 @@ void TFlexCanvas::ControlNotify(TFlexControl* Control, TFlexNotify Notify)
         }
         break;
     }
-    UpdateOverlays();
+    // A command on many controls sends many notifications: the handles follow once.
+    if (!FOverlaysPending) {
+        FOverlaysPending = true;
+        QTimer::singleShot(0, this, [this] {
+            FOverlaysPending = false;
+            UpdateOverlays();
+        });
+    }
 }
 
 void TFlexCanvas::ControlPropChanged(TFlexControl* Control)

@@ -122,6 +122,7 @@ private:
     QRect FMarqueeShown;
     QRect FSnapShown;
     bool FCreating = false;
+    bool FOverlaysPending = false;
     bool FPanning = false;
     QPoint FPanFrom;
     int FLastPainted = 0;

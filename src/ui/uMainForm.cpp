@@ -451,18 +451,24 @@ void TMainForm::connectEditCommands()
     updateEditCommands();
 }
 
-TFlexChildForm* TMainForm::activeFrameEditor() const { return dynamic_cast<TFlexChildForm*>(FChildren->Active()); }
+// The frame editor in front; none while a code editor is.
+TFlexChildForm* TMainForm::activeFrameEditor() const
+{
+    TBaseChildForm* active = FChildren->Active();
+    return active ? dynamic_cast<TFlexChildForm*>(active) : FChildren->FrameEditor();
+}
 
-// The active frame editor takes the chosen tool and the snap setting and
-// reports back to the toolbox and the menus.
+// Frame editors take the chosen tool and the snap setting and report back to
+// the toolbox and the menus.
 void TMainForm::followFrameEditor()
 {
-    if (TFlexChildForm* editor = activeFrameEditor()) {
-        editor->OnToolDone = [this] { FToolbox->selectArrow(); };
-        editor->OnEditStateChange = [this] { updateEditCommands(); };
-        editor->setCreatingClass(FToolbox->currentClass());
-        editor->setSnapLines(FActions->action(QStringLiteral("SnapLines"))->isChecked());
-    }
+    for (QMdiSubWindow* window : FMdi->subWindowList())
+        if (auto* editor = dynamic_cast<TFlexChildForm*>(window->widget())) {
+            editor->OnToolDone = [this] { FToolbox->selectArrow(); };
+            editor->OnEditStateChange = [this] { updateEditCommands(); };
+            editor->setCreatingClass(editor == activeFrameEditor() ? FToolbox->currentClass() : QString());
+            editor->setSnapLines(FActions->action(QStringLiteral("SnapLines"))->isChecked());
+        }
     updateEditCommands();
 }
 
@@ -538,6 +544,7 @@ void TMainForm::projectChanged()
     FResults->setProjectFolder(FDm.ProjectDir());
     ShowStatus(0, FDm.PadType());
     ShowStatus(1, FDm.PadDriver()->Text());
+    followFrameEditor();
     updateMenus();
 }
 
