@@ -298,6 +298,8 @@ void TFlexChildForm::setActiveFrame(TFlexCustomScheme* Frame)
 {
     if (!Frame || Frame == flex->ActiveScheme())
         return;
+    // Commands work on what the user sees: the other frame's selection goes.
+    flex->UnselectAll();
     flex->setActiveScheme(Frame);
     SelectActiveTab();
     FCanvas->DocumentChanged();

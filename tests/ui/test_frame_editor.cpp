@@ -243,6 +243,34 @@ TEST_F(FrameEditorTest, EscapeGoesBackToTheArrow)
     EXPECT_EQ(frame()->Count(), 0);
 }
 
+// The pointer's shape tells what a press there would do.
+TEST_F(FrameEditorTest, CursorTellsWhatADragWillDo)
+{
+    add(QStringLiteral("B"), pxRect(100, 60, 60, 30));
+    select({"B"});
+    struct TCase {
+        const char* Where;
+        QPoint Point;
+        QString Tool;
+        Qt::CursorShape Shape;
+    };
+    const std::vector<TCase> cases = {
+        {"RightHandle", handle(rcrRight), QString(), Qt::SizeHorCursor},
+        {"BottomHandle", handle(rcrBottom), QString(), Qt::SizeVerCursor},
+        {"TopLeftHandle", handle(rcrTopLeft), QString(), Qt::SizeFDiagCursor},
+        {"BottomLeftHandle", handle(rcrBottomLeft), QString(), Qt::SizeBDiagCursor},
+        {"OnTheSelection", at(100, 75), QString(), Qt::SizeAllCursor},
+        {"EmptySpace", at(300, 250), QString(), Qt::ArrowCursor},
+        {"CreationTool", at(300, 250), QStringLiteral("TFlexEllipse"), Qt::CrossCursor},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Where);
+        form->setCreatingClass(c.Tool);
+        QTest::mouseMove(area(), c.Point);
+        EXPECT_EQ(area()->cursor().shape(), c.Shape);
+    }
+}
+
 // A double click on a widget opens the editor registered for its main
 // property (in a SoftPLC frame its tag); on a plain shape nothing happens.
 TEST_F(FrameEditorTest, DoubleClickOnAWidgetEditsItsMainProperty)
@@ -255,10 +283,12 @@ TEST_F(FrameEditorTest, DoubleClickOnAWidgetEditsItsMainProperty)
     static_cast<TFlexScheme*>(frame())->setProgramStyle(ps_Ladder);
     add(QStringLiteral("Start"), pxRect(50, 50, 80, 40), QStringLiteral("TFlexTextPushButton"));
     add(QStringLiteral("Plain"), pxRect(200, 50, 40, 40));
+    const int steps = doc()->History()->ActionCount();
     QTest::mouseDClick(area(), Qt::LeftButton, {}, at(51, 70));
     QTest::mouseDClick(area(), Qt::LeftButton, {}, at(201, 70));
     UnregisterPropEditor(QStringLiteral("TTagNameProp"));
     EXPECT_EQ(edited, QStringList{"TagName"});
+    EXPECT_EQ(doc()->History()->ActionCount(), steps);  // a cancelled editor leaves no step
 }
 
 // Ctrl+wheel zooms keeping the document point under the pointer; Shift+wheel scrolls sideways.

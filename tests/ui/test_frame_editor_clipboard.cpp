@@ -173,6 +173,14 @@ TEST_F(FrameEditorTest, CommandsCanRunByWhatTheSelectionAllows)
          [this] { select({"A"}); form->Editor()->MoveSelected(px(1), 0); doc()->UnselectAll(); form->RunCommand(fcUndo); },
          {fcRedo}},
         {"AfterCopy", [this] { select({"A"}); form->RunCommand(fcCopy); doc()->UnselectAll(); }, {fcPaste}},
+        // The selection of a frame the user leaves is no target of commands.
+        {"AfterSwitchingFrame",
+         [this] {
+             select({"A", "B"});
+             form->setActiveFrame(TFlexControl::Create<TFlexScheme>(doc(), doc()->Schemes()));
+             doc()->History()->Clear();
+         },
+         {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
