@@ -6,6 +6,7 @@
 #include "document/uFlexHistory.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexPointEdit.h"
+#include "document/uFlexScheme.h"
 #include "document/uFlexView.h"
 
 #include <algorithm>
@@ -216,17 +217,67 @@ void TFlexPanelMouse::dragTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers)
         FEditor->PointEdit()->MoveRubber(snapPoint(Doc));
 }
 
-QPoint TFlexPanelMouse::dragTarget(const QPoint& Doc, Qt::KeyboardModifiers Modifiers, const QRect& Moved) const
+QPoint TFlexPanelMouse::dragTarget(const QPoint& Doc, Qt::KeyboardModifiers Modifiers, const QRect& Moved,
+                                   bool ToControls)
 {
     QPoint target = FLastMoved + FEditor->DoSnapToGrid(Moved, Doc - FLastMoved);
+    if (ToControls)
+        target = moveToControls(Moved, Doc, target);
     if (Modifiers.testFlag(Qt::ControlModifier)) {
         const QPoint total = Doc - FMoveStart;
-        if (std::abs(total.x()) < std::abs(total.y()))
+        const bool holdX = std::abs(total.x()) < std::abs(total.y());
+        if (holdX)
             target.setX(FMoveStart.x());
         else
             target.setY(FMoveStart.y());
+        // A held axis shows no lines.
+        std::erase_if(FSnapLines, [holdX](const TSnapLine& l) { return l.Vertical == holdX; });
     }
     return target;
+}
+
+TSnapResult TFlexPanelMouse::snapToControls(const QRect& Moved, TResizeCursor Cursor) const
+{
+    std::vector<QRect> others;
+    if (TFlexControl* frame = FDocument->ActiveScheme())
+        for (int i = 0; i < frame->Count(); ++i) {
+            TFlexControl* c = frame->Control(i);
+            if (c->Visible() && !FDocument->IsSelected(c))
+                others.push_back(c->DocRect());
+        }
+    const qint32 reach = qint32(qint64(SnapLinesReach) * 100000 / std::max(1, FView->Scale()));
+    return SnapToRects(Moved, others, reach, Cursor);
+}
+
+QPoint TFlexPanelMouse::moveToControls(const QRect& Moved, const QPoint& Doc, QPoint Target)
+{
+    FSnapLines.clear();
+    if (!SnapToControls)
+        return Target;
+    const QPoint raw = Doc - FLastMoved;
+    const TSnapResult snap = snapToControls(Moved.translated(raw), rcrNone);
+    if (snap.SnappedX)
+        Target.setX(Doc.x() + snap.Correction.x());
+    if (snap.SnappedY)
+        Target.setY(Doc.y() + snap.Correction.y());
+    FSnapLines = snap.Lines;
+    return Target;
+}
+
+QRect TFlexPanelMouse::resizeToControls(const QPoint& Delta, const QRect& GridTarget)
+{
+    FSnapLines.clear();
+    if (!SnapToControls)
+        return GridTarget;
+    const QRect raw = FEditor->ResizeTarget(FResizeRect, Delta, FResizeCursor, false, true, false, true);
+    const TSnapResult snap = snapToControls(raw, FResizeCursor);
+    if (!snap.SnappedX && !snap.SnappedY)
+        return GridTarget;
+    const QRect to = FEditor->ResizeTarget(FResizeRect, Delta + snap.Correction, FResizeCursor, false, true, false, true);
+    FSnapLines = snap.Lines;
+    const QRect& x = snap.SnappedX ? to : GridTarget;
+    const QRect& y = snap.SnappedY ? to : GridTarget;
+    return RectFromEdges(x.left(), y.top(), RightOf(x), BottomOf(y));
 }
 
 // A point snaps as an empty rectangle: every enabled edge is the point.
@@ -237,7 +288,7 @@ QPoint TFlexPanelMouse::snapPoint(const QPoint& Doc) const
 
 void TFlexPanelMouse::moveTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers)
 {
-    const QPoint target = dragTarget(Doc, Modifiers, FEditor->SelRect());
+    const QPoint target = dragTarget(Doc, Modifiers, FEditor->SelRect(), true);
     const QPoint shift = target - FLastMoved;
     FEditor->MoveSelected(shift.x(), shift.y());
     FLastMoved = target;
@@ -254,7 +305,9 @@ void TFlexPanelMouse::resizeTo(const QPoint& Doc, Qt::KeyboardModifiers Modifier
     if (delta.y() > 0)
         delta.ry() += 1000;
     const bool proportional = Modifiers.testFlag(Qt::ControlModifier);
-    const QRect to = FEditor->ResizeTarget(FResizeRect, delta, FResizeCursor, true, true, proportional, true);
+    QRect to = FEditor->ResizeTarget(FResizeRect, delta, FResizeCursor, true, true, proportional, true);
+    if (!proportional)
+        to = resizeToControls(delta, to);
     if (FToolMode == ftmCreating) {
         RecordDocRect(FCreated);
         FCreated->SetDocRect(to);
@@ -293,6 +346,7 @@ void TFlexPanelMouse::MouseUp(const QPoint& Point, Qt::KeyboardModifiers Modifie
     }
     FCreated = nullptr;
     FSaved.clear();
+    FSnapLines.clear();
     FResizeCursor = rcrNone;
     // Continuing a curve goes on from click to click.
     if (FToolMode != ftmCurveContinue)
@@ -320,8 +374,11 @@ void TFlexPanelMouse::finishCreating(const QPoint& Point)
         finishCreatedCurve(Point);
         return;
     }
+    // A drag of two pixels or less is no drag, whatever the grid made of it.
     const QRect r = FView->TransformRect(FCreated->DocRect());
-    if (!FCreatedSized || (r.width() > 2 && r.height() > 2))
+    const QPoint dragged = Point - FPressScreen;
+    const bool tiny = std::abs(dragged.x()) <= 2 || std::abs(dragged.y()) <= 2;
+    if (!FCreatedSized || (r.width() > 2 && r.height() > 2 && !tiny))
         endStep();
     else
         dropCreated();  // too small to be meant

@@ -3,6 +3,7 @@
 // its events to: the tool modes, selecting, moving, resizing, creating,
 // zooming, panning and point editing with the mouse.
 #include "document/uFlexPanelEdit.h"
+#include "document/uSnapLines.h"
 
 #include <QPoint>
 #include <QRect>
@@ -42,6 +43,13 @@ public:
     // The zoom tool zooms in (else out).
     bool ZoomIn = true;
     std::function<void(TFlexToolMode)> OnToolMode;
+    // Snap lines: moving, resizing and sizing a new control draw the dragged
+    // edges and centres to those of the frame's other visible controls within
+    // SnapLinesReach screen pixels, before the grid, on the axes where one is
+    // found. The lines met are kept for the window until the drag ends.
+    bool SnapToControls = false;
+    int SnapLinesReach = 5;
+    const std::vector<TSnapLine>& SnapLines() const { return FSnapLines; }
 
     void MouseDown(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
     void MouseMove(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
@@ -68,7 +76,11 @@ private:
     void moveTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers);
     // Where a drag of Moved (document units) reaches for the mouse at Doc:
     // snapped to the grid, with Ctrl on one axis.
-    QPoint dragTarget(const QPoint& Doc, Qt::KeyboardModifiers Modifiers, const QRect& Moved) const;
+    QPoint dragTarget(const QPoint& Doc, Qt::KeyboardModifiers Modifiers, const QRect& Moved, bool ToControls = false);
+    // The snap lines of a dragged rectangle against the frame's other controls.
+    TSnapResult snapToControls(const QRect& Moved, TResizeCursor Cursor) const;
+    QPoint moveToControls(const QRect& Moved, const QPoint& Doc, QPoint Target);
+    QRect resizeToControls(const QPoint& Delta, const QRect& GridTarget);
     QPoint snapPoint(const QPoint& Doc) const;
     bool pressPointEdit(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
     void startPointDrag(TFlexToolMode Mode);
@@ -107,4 +119,5 @@ private:
     bool FContinueEnded = false;    // the last press ended continuing
     const THistoryActionClass* FStepClass = nullptr;
     bool FStepOpen = false;
+    std::vector<TSnapLine> FSnapLines;
 };

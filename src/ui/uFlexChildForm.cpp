@@ -1,6 +1,11 @@
 #include "ui/uFlexChildForm.h"
 
+#include "document/uDrawingLib.h"
+#include "document/uFlexEditor.h"
+#include "document/uFlexGrid.h"
+#include "document/uFlexHistory.h"
 #include "document/uFlexPanel.h"
+#include "document/uFlexPanelMouse.h"
 #include "document/uFlexScheme.h"
 #include "project/ULang.h"
 #include "project/uDM.h"
@@ -12,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,6 +26,31 @@ namespace {
 QString droppedText(const QString& FirstLine, const QStringList& Notes)
 {
     return FirstLine + QLatin1Char('\n') + Notes.join(QLatin1Char('\n'));
+}
+
+// The frame editor's grid: 10-pixel steps, dotted, in the workspace color, snapping.
+void setUpGrid(TFlexGrid* Grid)
+{
+    Grid->Snap = true;
+    Grid->HSize = Grid->VSize = 10000;
+    Grid->Style = gsDots;
+    Grid->Color = qint32(0xFF00000Cu);  // the application workspace's system color
+    Grid->PixColor = 0xC0C0C0;
+}
+
+// Where a library item's drawing starts so that its anchor (or its top-left
+// corner) lies at Point: the offset to add to the drawing's own positions.
+QPoint libraryItemOffset(const TFlexLibItem* Item, const QPoint& Point)
+{
+    if (Item->Anchor()->Enabled())
+        return Point - QPoint(Item->Anchor()->PosX(), Item->Anchor()->PosY());
+    QRect drawing;
+    for (int i = 0; i < Item->Count(); ++i) {
+        const TFlexControl* c = Item->Control(i);
+        const QRect own(c->Left(), c->Top(), c->Width(), c->Height());
+        drawing = i == 0 ? own : drawing | own;
+    }
+    return Point - drawing.topLeft();
 }
 
 // Listeners may remove themselves (or others) while being told: each key is
@@ -61,8 +92,99 @@ TFlexChildForm::TFlexChildForm(TDataModule& ADataModule, QWidget* Parent)
                    &TFlexCanvas::ZoomIn);
     AddZoomCommand(QStringLiteral("ZoomOut"), {QKeySequence::ZoomOut}, &TFlexCanvas::ZoomOut);
     AddZoomCommand(QStringLiteral("ZoomToFit"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &TFlexCanvas::ZoomToFit);
+    SetUpEditing();
     RefreshTabs();
     UpdateCaption();
+}
+
+void TFlexChildForm::SetUpEditing()
+{
+    setUpGrid(flex->Grid());
+    FEditor = std::make_unique<TFlexEditor>(flex.get(), &FCanvas->View());
+    FMouse = std::make_unique<TFlexPanelMouse>(FEditor.get());
+    FCanvas->setEditing(FEditor.get(), FMouse.get());
+    AddDocumentListener({[this](TFlexControl* Control, TFlexNotify Notify) {
+                             FCanvas->ControlNotify(Control, Notify);
+                             EditStateChanged();
+                         },
+                         [this](TFlexControl* Control, TCustomProp*) {
+                             FCanvas->ControlPropChanged(Control);
+                             EditStateChanged();
+                         }});
+    FCanvas->OnToolDone = [this] {
+        FMouse->CreatingControlClass.clear();
+        if (OnToolDone)
+            OnToolDone();
+    };
+    FCanvas->OnControlDblClick = [this](TFlexControl* Control) { EditMainProperty(Control); };
+    FCanvas->OnLibraryDrop = [this](const QString& Path, const QPoint& At) { DropLibraryItem(Path, At); };
+    FCanvas->OnError = [this](const QString& Message) { ShowError(Message); };
+    flex->PanelHistory()->setActive(true);
+}
+
+void TFlexChildForm::EditStateChanged()
+{
+    if (FEditStatePending)
+        return;
+    FEditStatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        FEditStatePending = false;
+        if (OnEditStateChange)
+            OnEditStateChange();
+    });
+}
+
+void TFlexChildForm::ShowError(const QString& Message) { DataModule().Dialogs().error(Message); }
+
+void TFlexChildForm::setCreatingClass(const QString& ClassName)
+{
+    FMouse->CreatingControlClass = ClassName;
+    FCanvas->viewport()->setCursor(ClassName.isEmpty() ? Qt::ArrowCursor : Qt::CrossCursor);
+}
+
+QString TFlexChildForm::CreatingClass() const { return FMouse->CreatingControlClass; }
+
+void TFlexChildForm::setSnapLines(bool On) { FMouse->SnapToControls = On; }
+
+bool TFlexChildForm::CanRunCommand(TFrameCommand Command) const { return CanRunFrameCommand(*FEditor, Command); }
+
+void TFlexChildForm::RunCommand(TFrameCommand Command)
+{
+    try {
+        RunFrameCommand(*FEditor, Command);
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+    }
+    EditStateChanged();
+}
+
+bool TFlexChildForm::DropLibraryItem(const QString& Path, const QPoint& DocPoint)
+{
+    try {
+        TDrawingLib lib;
+        lib.LoadFromFile(Path);
+        if (lib.IsEmpty()) {
+            ShowError(QStringLiteral("The library item \"%1\" holds no drawing.").arg(Path));
+            return false;
+        }
+        const QPoint offset = libraryItemOffset(lib.ActiveLibItem(), DocPoint);
+        lib.ActiveLibItem()->MakeCopy(flex.get(), offset.x(), offset.y());
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+        return false;
+    }
+    FCanvas->setFocus();
+    return true;
+}
+
+void TFlexChildForm::EditMainProperty(TFlexControl* Control)
+{
+    try {
+        TPanelStep step(flex.get(), &TPanelPropsHistoryGroupClass);
+        Control->DblClick();
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+    }
 }
 
 TFlexChildForm::~TFlexChildForm()
@@ -113,14 +235,20 @@ bool TFlexChildForm::LoadFromFile(const QString& FileName)
 {
     const QString full = ExpandedName(FileName);
     if (QFileInfo::exists(full)) {
+        // Opening is no step to undo.
+        flex->UnselectAll();
+        flex->PanelHistory()->setActive(false);
         try {
             flex->LoadFromFile(full);
         } catch (const Exception& e) {
             DataModule().Dialogs().error(e.Message());
+            flex->PanelHistory()->setActive(true);
             RefreshTabs();
             FCanvas->DocumentChanged();
             return false;
         }
+        flex->PanelHistory()->Clear();
+        flex->PanelHistory()->setActive(true);
         if (flex->HasDroppedContent())
             DataModule().Dialogs().warning(droppedText(
                 QStringLiteral("Opening \"%1\" skipped content that this editor cannot keep:").arg(full),
@@ -170,6 +298,8 @@ void TFlexChildForm::setActiveFrame(TFlexCustomScheme* Frame)
 {
     if (!Frame || Frame == flex->ActiveScheme())
         return;
+    // Commands work on what the user sees: the other frame's selection goes.
+    flex->UnselectAll();
     flex->setActiveScheme(Frame);
     SelectActiveTab();
     FCanvas->DocumentChanged();

@@ -1,10 +1,11 @@
 #pragma once
 // The frame editor: one frame document, its active frame in a zoomable,
 // scrollable drawing area and a row of tabs, one per frame in frame order.
-// The document is shown, not yet edited: the only change the window makes is
-// the frame order, by dragging a tab onto another.
+// The window edits the document through its editor (the commands over the
+// selection) and its mouse state machine; every edit is one undo step.
 #include "document/uFlexControl.h"
 #include "ui/uBaseChildForm.h"
+#include "ui/uFrameEditCommands.h"
 
 #include <map>
 #include <memory>
@@ -12,7 +13,9 @@
 class TCustomProp;
 class TFlexCanvas;
 class TFlexCustomScheme;
+class TFlexEditor;
 class TFlexPanel;
+class TFlexPanelMouse;
 class TFrameTabBar;
 
 // One follower of a document's changes (the drawing area, the inspector, the
@@ -50,6 +53,31 @@ public:
     TFlexCanvas* Canvas() const { return FCanvas; }
     TFrameTabBar* TabSet1() const { return FTabs; }
 
+    // ---- editing
+    TFlexEditor* Editor() const { return FEditor.get(); }
+    TFlexPanelMouse* Mouse() const { return FMouse.get(); }
+    // The control class the next press creates (a tool of the toolbox);
+    // empty for the selection tool.
+    void setCreatingClass(const QString& ClassName);
+    QString CreatingClass() const;
+    // Snap lines to the edges and centres of other controls while dragging.
+    void setSnapLines(bool On);
+    // Runs a main-window command on the selection; a failure is shown to the user.
+    void RunCommand(TFrameCommand Command);
+    bool CanRunCommand(TFrameCommand Command) const;
+    // Puts a copy of a drawing-library item on the active frame with its
+    // anchor (or, without one, its top-left corner) at a document point, as
+    // one undo step. False (after telling the user) when the item cannot be read.
+    bool DropLibraryItem(const QString& Path, const QPoint& DocPoint);
+    // The editor of a control's main property (widgets; nothing for others).
+    void EditMainProperty(TFlexControl* Control);
+
+    // The tool went back to the arrow (after creating a control, or Escape).
+    std::function<void()> OnToolDone;
+    // The selection, the history or the document changed: what the commands
+    // can do may have changed (told once per turn of the event loop).
+    std::function<void()> OnEditStateChange;
+
     // Followers of the document, told in the order they were added. A
     // follower removes itself (by the key AddDocumentListener gave) before
     // it goes; one removed while the others are being told is not told again.
@@ -72,6 +100,9 @@ private:
     void SelectActiveTab();
     bool AcceptLosingDroppedContent();
 
+    void SetUpEditing();
+    void EditStateChanged();
+    void ShowError(const QString& Message);
     void TellNotify(TFlexControl* Control, TFlexNotify Notify);
     void TellPropChanged(TFlexControl* Control, TCustomProp* Prop);
 
@@ -81,4 +112,7 @@ private:
     TFlexCanvas* FCanvas;
     TFrameTabBar* FTabs;
     bool FRefreshingTabs = false;
+    std::unique_ptr<TFlexEditor> FEditor;
+    std::unique_ptr<TFlexPanelMouse> FMouse;
+    bool FEditStatePending = false;
 };

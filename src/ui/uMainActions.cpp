@@ -66,6 +66,7 @@ constexpr TEntry Entries[] = {
     {"View", "Inspector", "", "Inspector", "F11", false},
     {"View", "Library", "", "Library", "F12", false},
     {"View", "Results", "", "R&esults", "", true},
+    {"View", "SnapLines", "", "Snap Lines", "", true},
     {"View", "", "-", "", "", false},
     {"View", "NextFrame", "", "Next Frame", "F6", false},
     {"View", "", "-", "", "", false},

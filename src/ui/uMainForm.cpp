@@ -36,12 +36,14 @@
 #include "ui/uQtDialogs.h"
 #include "ui/uResultsPanel.h"
 #include "ui/uToolbox.h"
+#include "ui/uFrameEditCommands.h"
 #include "ui/uValueEditors.h"
 #include "ui/uNewProgramForm.h"
 #include "ui/uWorkspacePanel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -82,30 +84,6 @@ struct TComing {
     const char* What;
 };
 const TComing ComingEntries[] = {
-    {"Undo", "Editing frames comes with the frame editor."},
-    {"Redo", "Editing frames comes with the frame editor."},
-    {"Cut", "Editing frames comes with the frame editor."},
-    {"Copy", "Editing frames comes with the frame editor."},
-    {"Paste", "Editing frames comes with the frame editor."},
-    {"Delete", "Editing frames comes with the frame editor."},
-    {"Duplicate", "Editing frames comes with the frame editor."},
-    {"RotateCCW", "Editing frames comes with the frame editor."},
-    {"RotateCW", "Editing frames comes with the frame editor."},
-    {"FlipHorizontal", "Editing frames comes with the frame editor."},
-    {"FlipVertical", "Editing frames comes with the frame editor."},
-    {"AlignLeft", "Aligning controls comes with the frame editor."},
-    {"AlignHorizontalCenter", "Aligning controls comes with the frame editor."},
-    {"AlignRight", "Aligning controls comes with the frame editor."},
-    {"AlignTop", "Aligning controls comes with the frame editor."},
-    {"AlignVerticalCenter", "Aligning controls comes with the frame editor."},
-    {"AlignBottom", "Aligning controls comes with the frame editor."},
-    {"AlignCenter", "Aligning controls comes with the frame editor."},
-    {"BackOne", "Arranging controls comes with the frame editor."},
-    {"ForwardOne", "Arranging controls comes with the frame editor."},
-    {"ToBack", "Arranging controls comes with the frame editor."},
-    {"ToFront", "Arranging controls comes with the frame editor."},
-    {"Group", "Grouping controls comes with the frame editor."},
-    {"Ungroup", "Grouping controls comes with the frame editor."},
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
     {"Inspector", "The property inspector comes with the frame editor."},
@@ -167,6 +145,7 @@ TMainForm::TMainForm(TDataModule& ADataModule)
         OpenProject(APath);
     };
     connectCommands();
+    connectEditCommands();
     markComingEntries();
     FDm.InitProject(FWorkspace->model());
     FDm.isSaved = true;
@@ -178,6 +157,7 @@ TMainForm::TMainForm(TDataModule& ADataModule)
 TMainForm::~TMainForm()
 {
     FRecent.reset();
+    releaseFrameEditors();
     // Children go before the project they show.
     FChildren.reset();
     // Also the closed ones that wait for their deletion.
@@ -484,6 +464,71 @@ void TMainForm::updateLibraryPanel(bool AProjectOpen)
     findChild<QDockWidget*>(QStringLiteral("libraryDock"))->setVisible(AProjectOpen);
 }
 
+// ------------------------------------------------- frame editing commands
+
+// The Edit, Layout and Arrange entries work on the active frame editor's
+// selection; the toolbox chooses its creation tool; "Snap Lines" is a user setting.
+void TMainForm::connectEditCommands()
+{
+    for (const TFrameCommandEntry& entry : FrameCommandEntries())
+        connect(FActions->action(QLatin1String(entry.Name)), &QAction::triggered, this, [this, entry] {
+            if (TFlexChildForm* editor = activeFrameEditor())
+                editor->RunCommand(entry.Command);
+            updateEditCommands();
+        });
+    FToolbox->OnToolChange = [this](const QString& AClass) {
+        if (TFlexChildForm* editor = activeFrameEditor())
+            editor->setCreatingClass(AClass);
+    };
+    QAction* snap = FActions->action(QStringLiteral("SnapLines"));
+    snap->setChecked(FDm.UserConfigIni()->ReadBool(SystemSection, QStringLiteral("SnapLines"), true));
+    connect(snap, &QAction::toggled, this, [this](bool AOn) {
+        FDm.UserConfigIni()->WriteBool(SystemSection, QStringLiteral("SnapLines"), AOn);
+        if (TFlexChildForm* editor = activeFrameEditor())
+            editor->setSnapLines(AOn);
+    });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateEditCommands(); });
+    updateEditCommands();
+}
+
+// The frame editor in front; none while a code editor is.
+TFlexChildForm* TMainForm::activeFrameEditor() const
+{
+    TBaseChildForm* active = FChildren->Active();
+    return active ? dynamic_cast<TFlexChildForm*>(active) : FChildren->FrameEditor();
+}
+
+// Frame editors take the chosen tool and the snap setting and report back to
+// the toolbox and the menus.
+void TMainForm::followFrameEditor()
+{
+    for (QMdiSubWindow* window : FMdi->subWindowList())
+        if (auto* editor = dynamic_cast<TFlexChildForm*>(window->widget())) {
+            editor->OnToolDone = [this] { FToolbox->selectArrow(); };
+            editor->OnEditStateChange = [this] { updateEditCommands(); };
+            editor->setCreatingClass(editor == activeFrameEditor() ? FToolbox->currentClass() : QString());
+            editor->setSnapLines(FActions->action(QStringLiteral("SnapLines"))->isChecked());
+        }
+    updateEditCommands();
+}
+
+void TMainForm::updateEditCommands()
+{
+    TFlexChildForm* editor = FChildren ? activeFrameEditor() : nullptr;
+    for (const TFrameCommandEntry& entry : FrameCommandEntries())
+        FActions->action(QLatin1String(entry.Name))->setEnabled(editor && editor->CanRunCommand(entry.Command));
+}
+
+// Frame editors that outlive the window no longer call it.
+void TMainForm::releaseFrameEditors()
+{
+    for (QMdiSubWindow* window : FMdi->subWindowList())
+        if (auto* editor = dynamic_cast<TFlexChildForm*>(window->widget())) {
+            editor->OnToolDone = nullptr;
+            editor->OnEditStateChange = nullptr;
+        }
+}
+
 // ---------------------------------------------------------------- projects
 
 bool TMainForm::AskToSaveProject()
@@ -539,6 +584,7 @@ void TMainForm::projectChanged()
     FResults->setProjectFolder(FDm.ProjectDir());
     ShowStatus(0, FDm.PadType());
     ShowStatus(1, FDm.PadDriver()->Text());
+    followFrameEditor();
     updateMenus();
 }
 
@@ -752,6 +798,7 @@ TFlexChildForm* TMainForm::frameEditor()
 
 void TMainForm::childrenChanged()
 {
+    followFrameEditor();
     if (TFlexChildForm* editor = FChildren->FrameEditor())
         if (TFlexCustomScheme* frame = editor->ActiveFrame())
             ShowStatus(2, frame->Name());

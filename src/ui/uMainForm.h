@@ -108,6 +108,12 @@ private:
     void connectWindowCommands();
     void connectHelpCommands();
     void markComingEntries();
+    // ---- frame editing commands
+    void connectEditCommands();
+    TFlexChildForm* activeFrameEditor() const;
+    void followFrameEditor();
+    void updateEditCommands();
+    void releaseFrameEditors();
     void updateMenus();
     void restoreLayout();
     void saveLayout();

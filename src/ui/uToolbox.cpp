@@ -32,8 +32,6 @@ const TPage Pages[] = {
     {"System (Ctrl+3)", {{"Arrow", ""}, {"Timer", "TFlexTimer"}, {"PaintBox", "TFlexPaintBox"}, {"ObjectList", "TFlexObjectList"}}},
 };
 
-const QString ComingText = QStringLiteral("Drawing on a frame with this tool comes with the frame editor.");
-
 } // namespace
 
 TToolbox::TToolbox(QWidget* AParent) : QTreeWidget(AParent)
@@ -48,13 +46,13 @@ TToolbox::TToolbox(QWidget* AParent) : QTreeWidget(AParent)
         for (const TTool& tool : page.Tools) {
             auto* item = new QTreeWidgetItem(node, {QLatin1String(tool.Caption)});
             item->setData(0, Qt::UserRole, QLatin1String(tool.Class));
-            if (*tool.Class) {
-                item->setFlags(Qt::NoItemFlags);
-                item->setToolTip(0, ComingText);
-            }
         }
     }
     showPage(0);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] {
+        if (OnToolChange)
+            OnToolChange(currentClass());
+    });
 }
 
 void TToolbox::showPage(int APage)

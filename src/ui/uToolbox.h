@@ -4,6 +4,7 @@
 // "Arrow" is the selection tool. Tools are named by their caption, which is
 // never translated.
 #include <QTreeWidget>
+#include <functional>
 
 class TToolbox : public QTreeWidget {
 public:
@@ -18,4 +19,7 @@ public:
     // The control class of a tool caption ("Rectangle": "TFlexBox"); empty
     // for the arrow and for unknown captions.
     static QString ClassOfTool(const QString& ACaption);
+
+    // The chosen tool changed: the class it creates (empty for the arrow).
+    std::function<void(const QString& AClassName)> OnToolChange;
 };
