@@ -21,6 +21,7 @@
 #include "ui/uChildWindows.h"
 #include "ui/uFlexCanvas.h"
 #include "ui/uFlexChildForm.h"
+#include "ui/uFmInspector.h"
 #include "ui/uFmProjectConfig.h"
 #include "ui/uFormAbout.h"
 #include "ui/uLangFrm.h"
@@ -105,7 +106,6 @@ const TComing ComingEntries[] = {
     {"Ungroup", "Grouping controls comes with the frame editor."},
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
-    {"Inspector", "The property inspector comes with the frame editor."},
     {"Library", "The drawing library comes with the frame editor."},
     {"ImportImages", "Importing images into the library comes with the frame editor."},
     {"RegisterDevices", "The device dialog comes with the device and tag editors."},
@@ -239,6 +239,7 @@ void TMainForm::createPanels()
     connect(bottom, &QDockWidget::visibilityChanged, results, [results, bottom] {
         results->setChecked(bottom->isVisible());
     });
+    createInspectorDock();
 }
 
 // The tool bars, each with its entry in the View menu (sorted by name).
@@ -716,6 +717,7 @@ void TMainForm::childrenChanged()
         if (TFlexCustomScheme* frame = editor->ActiveFrame())
             ShowStatus(2, frame->Name());
     updateMenus();
+    inspectFrameEditor();
 }
 
 void TMainForm::saveActiveChild(bool AAskName, bool AClose)
@@ -976,4 +978,29 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
         Dialogs().error(e.Message());
     }
     AEvent->accept();
+}
+
+// ---------------------------------------------------------------- inspector
+
+void TMainForm::createInspectorDock()
+{
+    FInspector = new TfmInspector;
+    FInspector->setDialogs([this] { return &Dialogs(); });
+    auto* dock = new QDockWidget(QStringLiteral("Inspector"), this);
+    dock->setObjectName(QStringLiteral("inspectorDock"));
+    dock->setWidget(FInspector);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    QAction* toggle = FActions->action(QStringLiteral("Inspector"));
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::toggled, dock, &QDockWidget::setVisible);
+    connect(dock, &QDockWidget::visibilityChanged, toggle, [toggle, dock] { toggle->setChecked(dock->isVisible()); });
+    // Closing the last editor activates none, and no child reports it.
+    connect(FMdi, &QMdiArea::subWindowActivated, this, [this] { inspectFrameEditor(); });
+}
+
+void TMainForm::inspectFrameEditor()
+{
+    if (FInspector && FChildren)
+        FInspector->SetFrameEditor(FChildren->FrameEditor());
 }

@@ -22,6 +22,7 @@ class TQtDialogs;
 class TResultsPanel;
 class TToolbox;
 class TWorkspacePanel;
+class TfmInspector;
 
 class TMainForm : public QMainWindow {
 public:
@@ -77,6 +78,7 @@ public:
     QMdiArea* Mdi() const { return FMdi; }
     TWorkspacePanel* Workspace() const { return FWorkspace; }
     TToolbox* Toolbox() const { return FToolbox; }
+    TfmInspector* Inspector() const { return FInspector; }
 
     // Messages and questions go here (the window's message boxes unless a
     // test sets its own).
@@ -130,6 +132,10 @@ private:
     void viewFiles();
     void openProjectFile(const QString& AFileName);
     void connectDialogCommands();
+    // The "Inspector" dock on the right (View > Inspector), and the frame
+    // editor it follows: the active one, else the first open one.
+    void createInspectorDock();
+    void inspectFrameEditor();
 
     TDataModule& FDm;
     std::unique_ptr<TMainActions> FActions;
@@ -141,6 +147,7 @@ private:
     TWorkspacePanel* FWorkspace = nullptr;
     TToolbox* FToolbox = nullptr;
     TResultsPanel* FResults = nullptr;
+    TfmInspector* FInspector = nullptr;
     TBuildProgressBar* FProgress = nullptr;
     QLabel* FStatus[3] = {};
     bool FNoBackup = true;

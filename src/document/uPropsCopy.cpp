@@ -1,0 +1,71 @@
+#include "document/uPropsCopy.h"
+
+#include "document/uFlexComplexProps.h"
+#include "document/uFlexControl.h"
+
+namespace {
+
+bool differs(const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) != 0; }
+
+// Compound values of one kind are copied whole, through the text format.
+template <class TKind>
+bool assignWhole(TCustomProp* Source, TCustomProp* Target, bool& Done)
+{
+    if (!dynamic_cast<TKind*>(Source) || !dynamic_cast<TKind*>(Target))
+        return false;
+    Target->Assign(Source);
+    Done = true;
+    return true;
+}
+
+bool copyLines(TCustomProp* Source, TCustomProp* Target, bool& Done)
+{
+    auto* from = dynamic_cast<TStrListProp*>(Source);
+    auto* to = dynamic_cast<TStrListProp*>(Target);
+    if (!from || !to)
+        return false;
+    Done = differs(from->Text(), to->Text());
+    if (Done)
+        to->setItems(from->Items());
+    return true;
+}
+
+bool copyString(TCustomProp* Source, TCustomProp* Target, bool& Done)
+{
+    auto* from = dynamic_cast<TStrProp*>(Source);
+    auto* to = dynamic_cast<TStrProp*>(Target);
+    if (!from || !to)
+        return false;
+    Done = differs(from->Value(), to->Value());
+    if (Done)
+        to->setValue(from->Value());
+    return true;
+}
+
+} // namespace
+
+bool CopyPropValue(TCustomProp* Source, TCustomProp* Target)
+{
+    if (!Source || !Target || Source == Target || Target->IsReadOnly())
+        return false;
+    bool done = false;
+    if (assignWhole<TFontProp>(Source, Target, done) || assignWhole<TPictureProp>(Source, Target, done)
+        || copyLines(Source, Target, done) || copyString(Source, Target, done))
+        return done;
+    const QString text = Source->DisplayValue();
+    if (!differs(text, Target->DisplayValue()))
+        return false;
+    Target->setDisplayValue(text);
+    return true;
+}
+
+int CopyPropToControls(TCustomProp* Source, const std::vector<TFlexControl*>& Controls)
+{
+    int copied = 0;
+    for (TFlexControl* control : Controls) {
+        if (!control || control->Props() == Source->Owner())
+            continue;
+        copied += CopyPropValue(Source, control->Props()->ByName(Source->Name())) ? 1 : 0;
+    }
+    return copied;
+}
