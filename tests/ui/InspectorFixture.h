@@ -45,7 +45,7 @@ protected:
         return panel()->CreateControl(QLatin1String(cls), left, 0, 20000, 20000);
     }
     // Selects the controls in order and lets the queued refresh run.
-    void select(std::initializer_list<TFlexControl*> controls)
+    void select(const std::vector<TFlexControl*>& controls)
     {
         panel()->BeginSelectionUpdate();
         panel()->UnselectAll();

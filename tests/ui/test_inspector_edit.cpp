@@ -12,7 +12,8 @@ namespace {
 
 struct TMultiEditCase {
     const char* what;
-    std::vector<const char*> classes;
+    // Each control's class and the value it starts with.
+    std::vector<std::pair<const char*, QString>> controls;
     const char* prop;
     const char* text;
 };
@@ -22,31 +23,22 @@ struct TMultiEditCase {
 TEST_F(InspectorTest, AnEditReachesEverySelectedControlAndUndoesInOneStep)
 {
     const TMultiEditCase cases[] = {
-        {"three boxes", {"TFlexBox", "TFlexBox", "TFlexBox"}, "FillColor", "0x0000ff"},
-        {"box and ellipse", {"TFlexBox", "TFlexEllipse"}, "OutlineColor", "0x00ff00"},
-        {"box and text", {"TFlexBox", "TFlexText"}, "Top", "44"},
-        {"box and button", {"TFlexBox", "TFlexTextPushButton"}, "FillColor", "0xff0000"},
-        {"texts", {"TFlexText", "TFlexText"}, "Alignment", "Right"},
+        {"three boxes", {{"TFlexBox", "0x000001"}, {"TFlexBox", "0x000002"}, {"TFlexBox", "0x000003"}}, "FillColor", "0x0000ff"},
+        {"box and ellipse", {{"TFlexBox", "0x000001"}, {"TFlexEllipse", "0x000002"}}, "OutlineColor", "0x00ff00"},
+        {"box and text", {{"TFlexBox", "1"}, {"TFlexText", "2"}}, "Top", "44"},
+        {"box and button", {{"TFlexBox", "0x000001"}, {"TFlexTextPushButton", "0x000002"}}, "FillColor", "0xff0000"},
+        {"texts", {{"TFlexText", "Left"}, {"TFlexText", "Center"}}, "Alignment", "Right"},
     };
     for (const TMultiEditCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<TFlexControl*> controls;
         QStringList before;
-        for (const char* cls : c.classes) {
-            TFlexControl* control = create(cls, 30000 * qint32(controls.size()));
-            controls.push_back(control);
-            if (std::string(c.prop) == "Alignment")
-                prop(control, c.prop)->setDisplayValue(controls.size() == 1 ? "Left" : "Center");
-            else
-                prop(control, c.prop)->setDisplayValue(QString::asprintf(std::string(c.prop) == "Top" ? "%d" : "0x%.6x", int(controls.size())));
-            before << value(control, c.prop);
+        for (const auto& [cls, start] : c.controls) {
+            controls.push_back(create(cls, 30000 * qint32(controls.size())));
+            prop(controls.back(), c.prop)->setDisplayValue(start);
+            before << value(controls.back(), c.prop);
         }
-        panel()->BeginSelectionUpdate();
-        panel()->UnselectAll();
-        for (TFlexControl* control : controls)
-            panel()->Select(control);
-        panel()->EndSelectionUpdate();
-        inspector->UpdateData();
+        select(controls);
         history()->Clear();
 
         ASSERT_GE(row(c.prop), 0);

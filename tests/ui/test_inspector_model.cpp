@@ -8,8 +8,18 @@
 
 namespace {
 
+// What the model tester reports, so that a complaint fails the test.
+QStringList testerComplaints;
+void collectComplaints(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg && QLatin1String(context.category ? context.category : "") == QLatin1String("qt.modeltest"))
+        testerComplaints << text;
+}
+
 TEST_F(InspectorTest, ModelStaysSoundWhileTheSelectionChangesAndControlsGo)
 {
+    testerComplaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectComplaints);
     QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     TFlexControl* box1 = create("TFlexBox");
     TFlexControl* box2 = create("TFlexBox", 30000);
@@ -40,6 +50,8 @@ TEST_F(InspectorTest, ModelStaysSoundWhileTheSelectionChangesAndControlsGo)
 
     inspector->SetFrameEditor(nullptr);
     EXPECT_EQ(model()->rowCount(), 0);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(testerComplaints.isEmpty()) << testerComplaints.join("\n").toStdString();
 }
 
 TEST_F(InspectorTest, OneControlListsEveryVisiblePropertyInAlphabeticalOrder)
@@ -83,12 +95,7 @@ TEST_F(InspectorTest, SeveralControlsListWhatTheyShare)
         std::vector<TFlexControl*> controls;
         for (const char* cls : c.classes)
             controls.push_back(create(cls, 30000 * qint32(controls.size())));
-        panel()->BeginSelectionUpdate();
-        panel()->UnselectAll();
-        for (TFlexControl* control : controls)
-            panel()->Select(control);
-        panel()->EndSelectionUpdate();
-        inspector->UpdateData();
+        select(controls);
         for (const QString& name : c.listed)
             EXPECT_GE(row(name), 0) << name.toStdString();
         for (const QString& name : c.missing)
