@@ -73,6 +73,7 @@ void TfmInspector::SetFrameEditor(TFlexChildForm* Editor)
 void TfmInspector::Detach()
 {
     FRefresh->stop();
+    FListDirty = FRowsDirty = false;
     if (FEditor) {
         FEditor->RemoveDocumentListener(FListenerKey);
         disconnect(FEditor, &QObject::destroyed, this, nullptr);
@@ -95,24 +96,30 @@ void TfmInspector::Notified(TFlexControl* Control, TFlexNotify Notify)
             if (entry.Control == Control)
                 entry.Control = nullptr;
     }
-    if (Notify == fnSelect || changesList(Notify))
-        ScheduleRefresh(changesList(Notify));
+    const bool rows = Notify == fnSelect || Notify == fnDestroyed;
+    if (rows || changesList(Notify))
+        ScheduleRefresh(changesList(Notify), rows);
 }
 
-void TfmInspector::ScheduleRefresh(bool ListToo)
+void TfmInspector::ScheduleRefresh(bool List, bool Rows)
 {
-    FListDirty = FListDirty || ListToo;
+    FListDirty = FListDirty || List;
+    FRowsDirty = FRowsDirty || Rows;
     if (!FRefresh->isActive())
         FRefresh->start();
 }
 
 bool TfmInspector::RefreshPending() const { return FRefresh->isActive(); }
 
+// A renamed control needs a new list, not new rows (an open editor stays).
 void TfmInspector::Refresh()
 {
     if (FListDirty)
         RefreshData();
-    UpdateData();
+    if (FRowsDirty)
+        UpdateData();
+    else
+        ShowSelectedEntry();
 }
 
 void TfmInspector::RefreshData()
@@ -142,7 +149,7 @@ QStringList TfmInspector::ControlListTexts() const
 
 void TfmInspector::UpdateData()
 {
-    FRefresh->stop();
+    FRowsDirty = false;
     TFlexPanel* panel = ActiveFlex();
     std::vector<TFlexControl*> controls;
     if (panel) {
@@ -160,7 +167,7 @@ void TfmInspector::SetControl(TFlexControl* Control)
         UpdateData();
         return;
     }
-    FRefresh->stop();
+    FRowsDirty = false;
     FInspector->Model()->SetControls({Control});
     ShowSelectedEntry();
 }

@@ -51,7 +51,8 @@ public:
 private:
     void Detach();
     void Notified(TFlexControl* Control, TFlexNotify Notify);
-    void ScheduleRefresh(bool ListToo);
+    // Queues one refresh of the control list and/or the rows.
+    void ScheduleRefresh(bool List, bool Rows);
     void Refresh();
     void ControlChosen(int Index);
     void ShowSelectedEntry();
@@ -60,6 +61,7 @@ private:
     TFlexInspector* FInspector;
     QTimer* FRefresh;
     bool FListDirty = false;
+    bool FRowsDirty = false;
     QPointer<TFlexChildForm> FEditor;
     int FListenerKey = 0;
     std::vector<TControlListEntry> FEntries;

@@ -9,6 +9,7 @@
 #include "ui/uInspectorControlList.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 
 namespace {
 
@@ -50,9 +51,12 @@ TEST_F(InspectorTest, ControlListHoldsTheFrameTreeSortedUnderFrameAndLayers)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !inspector->RefreshPending(); }));
     EXPECT_EQ(list->currentText(), uniq(pump));
 
-    // A renamed control is listed under its new name.
+    // A renamed control is listed under its new name; the rows stay as they
+    // are (an open editor is not closed under the user).
+    QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
     prop(valve, "Name")->setDisplayValue("Gate");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !inspector->RefreshPending(); }));
+    EXPECT_EQ(resets.count(), 0);
     EXPECT_TRUE(inspector->ControlListTexts().contains(uniq(valve)));
     EXPECT_FALSE(inspector->ControlListTexts().contains("Valve" + QString::number(valve->ID())));
 }
