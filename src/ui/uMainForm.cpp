@@ -301,6 +301,8 @@ void TMainForm::LoadLanguage()
     findChild<QDockWidget*>(QStringLiteral("workspaceDock"))->setWindowTitle(workspace);
     findChild<QDockWidget*>(QStringLiteral("resultsDock"))
         ->setWindowTitle(LangStrOr(QStringLiteral("Main.Results"), QStringLiteral("Results")));
+    findChild<QDockWidget*>(QStringLiteral("inspectorDock"))
+        ->setWindowTitle(LangStrOr(QStringLiteral("Inspector.Inspector"), QStringLiteral("Inspector")));
 }
 
 // ---------------------------------------------------------------- commands
