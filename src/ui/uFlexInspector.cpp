@@ -27,11 +27,8 @@ TFlexInspector::TFlexInspector(QWidget* Parent)
     header()->resizeSection(TInspectorModel::ColName, 110);
     FDelegate->OnEllipsis = [this](int Row) { FModel->EditByForm(Row); };
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { RowDoubleClicked(i); });
-    connect(FModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (TCustomProp* prop = SelectedProp())
-            FLastPropName = prop->Name();
-        FEditorIndex = QPersistentModelIndex();
-    });
+    // The rows may go with their document: nothing of them is read here.
+    connect(FModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { FEditorIndex = QPersistentModelIndex(); });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { ReselectAfterReset(); });
 }
 
@@ -63,6 +60,8 @@ void TFlexInspector::ReselectAfterReset()
 void TFlexInspector::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
 {
     QTreeView::currentChanged(Current, Previous);
+    if (TCustomProp* prop = Current.isValid() ? FModel->Prop(Current.row()) : nullptr)
+        FLastPropName = prop->Name();
     if (Current.isValid() && Previous.isValid() && Current.row() == Previous.row())
         return;
     CloseRowEditor();

@@ -37,6 +37,6 @@ private:
 
     TInspectorModel* FModel;
     TInspectorDelegate* FDelegate;
-    QString FLastPropName;
+    QString FLastPropName;  // of the current row, made current again after a rebuild
     QPersistentModelIndex FEditorIndex;
 };

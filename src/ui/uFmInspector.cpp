@@ -61,8 +61,12 @@ void TfmInspector::SetFrameEditor(TFlexChildForm* Editor)
             FListenerKey = Editor->AddDocumentListener(
                 {[this](TFlexControl* c, TFlexNotify n) { Notified(c, n); },
                  [this](TFlexControl* c, TCustomProp* p) { FInspector->Model()->PropChanged(c, p); }});
-            // The window goes with its document: forget both before anything paints.
-            connect(Editor, &QObject::destroyed, this, [this] { Detach(); });
+            // The window goes with its document: forget both before anything
+            // paints. Its members are gone by now, its listeners with them.
+            connect(Editor, &QObject::destroyed, this, [this] {
+                FEditor = nullptr;
+                Detach();
+            });
         }
         FInspector->Model()->SetPanel(ActiveFlex());
     }

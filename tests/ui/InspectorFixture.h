@@ -35,6 +35,7 @@ protected:
         DataModuleTest::TearDown();
     }
 
+    // The fixture's editor may be gone (a test closes it).
     TFlexPanel* panel() const { return form->Document(); }
     TFlexCustomScheme* frame() const { return panel()->ActiveScheme(); }
     TInspectorModel* model() const { return inspector->Inspector()->Model(); }

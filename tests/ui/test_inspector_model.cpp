@@ -54,6 +54,36 @@ TEST_F(InspectorTest, ModelStaysSoundWhileTheSelectionChangesAndControlsGo)
     EXPECT_TRUE(testerComplaints.isEmpty()) << testerComplaints.join("\n").toStdString();
 }
 
+// The frame editor goes with its document while a control is inspected.
+TEST_F(InspectorTest, AnEditorThatGoesLeavesTheInspectorEmpty)
+{
+    TFlexControl* text = create("TFlexText");
+    select({text});
+    inspector->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(inspector.get()));
+    ASSERT_TRUE(inspector->Inspector()->SelectProp("Alignment"));
+    form.reset();
+    EXPECT_EQ(inspector->FrameEditor(), nullptr);
+    EXPECT_EQ(model()->rowCount(), 0);
+    EXPECT_TRUE(inspector->ControlListTexts().isEmpty());
+    QTest::qWait(20);
+    EXPECT_FALSE(inspector->RefreshPending());
+}
+
+// The row shown before a rebuild is shown again when the new rows have it.
+TEST_F(InspectorTest, TheCurrentRowIsKeptAcrossSelectionChanges)
+{
+    TFlexControl* box1 = create("TFlexBox");
+    TFlexControl* box2 = create("TFlexBox", 30000);
+    TFlexControl* text = create("TFlexText", 60000);
+    select({box1});
+    ASSERT_TRUE(inspector->Inspector()->SelectProp("OutlineColor"));
+    select({box2});
+    EXPECT_EQ(inspector->Inspector()->SelectedProp(), prop(box2, "OutlineColor"));
+    select({text});  // texts do not list it: the first row
+    EXPECT_EQ(inspector->Inspector()->currentIndex().row(), 0);
+}
+
 TEST_F(InspectorTest, OneControlListsEveryVisiblePropertyInAlphabeticalOrder)
 {
     TFlexControl* box = create("TFlexBox");
