@@ -18,29 +18,23 @@ bool assignWhole(TCustomProp* Source, TCustomProp* Target, bool& Done)
     return true;
 }
 
-bool copyLines(TCustomProp* Source, TCustomProp* Target, bool& Done)
+// Kinds whose text is compared ignoring case before the value is copied.
+template <class TKind>
+bool copyIfDiffers(TCustomProp* Source, TCustomProp* Target, bool& Done, QString (TKind::*Text)() const,
+                   void (*Copy)(TKind* From, TKind* To))
 {
-    auto* from = dynamic_cast<TStrListProp*>(Source);
-    auto* to = dynamic_cast<TStrListProp*>(Target);
+    auto* from = dynamic_cast<TKind*>(Source);
+    auto* to = dynamic_cast<TKind*>(Target);
     if (!from || !to)
         return false;
-    Done = differs(from->Text(), to->Text());
+    Done = differs((from->*Text)(), (to->*Text)());
     if (Done)
-        to->setItems(from->Items());
+        Copy(from, to);
     return true;
 }
 
-bool copyString(TCustomProp* Source, TCustomProp* Target, bool& Done)
-{
-    auto* from = dynamic_cast<TStrProp*>(Source);
-    auto* to = dynamic_cast<TStrProp*>(Target);
-    if (!from || !to)
-        return false;
-    Done = differs(from->Value(), to->Value());
-    if (Done)
-        to->setValue(from->Value());
-    return true;
-}
+void copyLines(TStrListProp* From, TStrListProp* To) { To->setItems(From->Items()); }
+void copyString(TStrProp* From, TStrProp* To) { To->setValue(From->Value()); }
 
 } // namespace
 
@@ -50,7 +44,8 @@ bool CopyPropValue(TCustomProp* Source, TCustomProp* Target)
         return false;
     bool done = false;
     if (assignWhole<TFontProp>(Source, Target, done) || assignWhole<TPictureProp>(Source, Target, done)
-        || copyLines(Source, Target, done) || copyString(Source, Target, done))
+        || copyIfDiffers<TStrListProp>(Source, Target, done, &TStrListProp::Text, copyLines)
+        || copyIfDiffers<TStrProp>(Source, Target, done, &TStrProp::Value, copyString))
         return done;
     const QString text = Source->DisplayValue();
     if (!differs(text, Target->DisplayValue()))

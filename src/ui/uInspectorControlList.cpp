@@ -93,6 +93,12 @@ void drawKind(QPainter& p, TControlIconKind Kind)
     }
 }
 
+template <class T>
+bool is(const TFlexControl* Control)
+{
+    return dynamic_cast<const T*>(Control) != nullptr;
+}
+
 } // namespace
 
 std::vector<TControlListEntry> ControlListEntries(TFlexPanel* Panel, TFlexControl* Frame)
@@ -122,26 +128,16 @@ int ControlListSeparatorAfter(const std::vector<TControlListEntry>& Entries)
 
 TControlIconKind ControlIconKind(const TFlexControl* Control)
 {
-    if (dynamic_cast<const TFlexCustomScheme*>(Control))
-        return ciFrame;
-    if (dynamic_cast<const TFlexLayer*>(Control))
-        return ciLayer;
-    if (dynamic_cast<const TFlexWidget*>(Control))
-        return ciOther;
-    if (dynamic_cast<const TFlexText*>(Control))
-        return ciText;
-    if (dynamic_cast<const TFlexBox*>(Control))
-        return ciBox;
-    if (dynamic_cast<const TFlexEllipse*>(Control))
-        return ciEllipse;
-    if (dynamic_cast<const TFlexConnector*>(Control))
-        return ciConnector;
-    if (dynamic_cast<const TFlexCurve*>(Control))
-        return ciCurve;
-    if (dynamic_cast<const TFlexPicture*>(Control))
-        return ciPicture;
-    if (dynamic_cast<const TFlexGroup*>(Control))
-        return ciGroup;
+    // Subclasses before their bases: widgets are boxes, texts too, connectors curves.
+    const std::pair<bool (*)(const TFlexControl*), TControlIconKind> kinds[] = {
+        {is<TFlexCustomScheme>, ciFrame}, {is<TFlexLayer>, ciLayer},     {is<TFlexWidget>, ciOther},
+        {is<TFlexText>, ciText},          {is<TFlexBox>, ciBox},         {is<TFlexEllipse>, ciEllipse},
+        {is<TFlexConnector>, ciConnector}, {is<TFlexCurve>, ciCurve},     {is<TFlexPicture>, ciPicture},
+        {is<TFlexGroup>, ciGroup},
+    };
+    for (const auto& [test, kind] : kinds)
+        if (test(Control))
+            return kind;
     return ciOther;
 }
 
