@@ -22,6 +22,7 @@
 #include "ui/uFlexCanvas.h"
 #include "ui/uFlexChildForm.h"
 #include "ui/uFmImportImages.h"
+#include "ui/uFmInspector.h"
 #include "ui/uFmProjectConfig.h"
 #include "ui/uFormAbout.h"
 #include "ui/uLangFrm.h"
@@ -86,7 +87,6 @@ struct TComing {
 const TComing ComingEntries[] = {
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
-    {"Inspector", "The property inspector comes with the frame editor."},
     {"RegisterDevices", "The device dialog comes with the device and tag editors."},
     {"LadderDesigner", "The ladder designer comes with the device and tag editors."},
     {"BindTags", "Binding tags comes with the device and tag editors."},
@@ -222,6 +222,7 @@ void TMainForm::createPanels()
     connect(bottom, &QDockWidget::visibilityChanged, results, [results, bottom] {
         results->setChecked(bottom->isVisible());
     });
+    createInspectorDock();
 }
 
 // The tool bars, each with its entry in the View menu (sorted by name).
@@ -283,6 +284,8 @@ void TMainForm::LoadLanguage()
     findChild<QDockWidget*>(QStringLiteral("workspaceDock"))->setWindowTitle(workspace);
     findChild<QDockWidget*>(QStringLiteral("resultsDock"))
         ->setWindowTitle(LangStrOr(QStringLiteral("Main.Results"), QStringLiteral("Results")));
+    findChild<QDockWidget*>(QStringLiteral("inspectorDock"))
+        ->setWindowTitle(LangStrOr(QStringLiteral("Inspector.Inspector"), QStringLiteral("Inspector")));
 }
 
 // ---------------------------------------------------------------- commands
@@ -803,6 +806,7 @@ void TMainForm::childrenChanged()
         if (TFlexCustomScheme* frame = editor->ActiveFrame())
             ShowStatus(2, frame->Name());
     updateMenus();
+    inspectFrameEditor();
 }
 
 void TMainForm::saveActiveChild(bool AAskName, bool AClose)
@@ -1063,4 +1067,29 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
         Dialogs().error(e.Message());
     }
     AEvent->accept();
+}
+
+// ---------------------------------------------------------------- inspector
+
+void TMainForm::createInspectorDock()
+{
+    FInspector = new TfmInspector;
+    FInspector->setDialogs([this] { return &Dialogs(); });
+    auto* dock = new QDockWidget(QStringLiteral("Inspector"), this);
+    dock->setObjectName(QStringLiteral("inspectorDock"));
+    dock->setWidget(FInspector);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    QAction* toggle = FActions->action(QStringLiteral("Inspector"));
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::toggled, dock, &QDockWidget::setVisible);
+    connect(dock, &QDockWidget::visibilityChanged, toggle, [toggle, dock] { toggle->setChecked(dock->isVisible()); });
+    // Closing the last editor activates none, and no child reports it.
+    connect(FMdi, &QMdiArea::subWindowActivated, this, [this] { inspectFrameEditor(); });
+}
+
+void TMainForm::inspectFrameEditor()
+{
+    if (FInspector && FChildren)
+        FInspector->SetFrameEditor(FChildren->FrameEditor());
 }

@@ -23,6 +23,7 @@ class TQtDialogs;
 class TResultsPanel;
 class TToolbox;
 class TWorkspacePanel;
+class TfmInspector;
 
 class TMainForm : public QMainWindow {
 public:
@@ -79,6 +80,7 @@ public:
     TWorkspacePanel* Workspace() const { return FWorkspace; }
     TToolbox* Toolbox() const { return FToolbox; }
     TfmLibrary* Library() const { return FLibrary; }
+    TfmInspector* Inspector() const { return FInspector; }
 
     // Messages and questions go here (the window's message boxes unless a
     // test sets its own).
@@ -143,6 +145,10 @@ private:
     // Shows the library with a newly opened project and hides it when the
     // project closes; its groups follow the project's pictures folder.
     void updateLibraryPanel(bool AProjectOpen);
+    // The "Inspector" dock on the right (View > Inspector), and the frame
+    // editor it follows: the active one, else the first open one.
+    void createInspectorDock();
+    void inspectFrameEditor();
 
     TDataModule& FDm;
     std::unique_ptr<TMainActions> FActions;
@@ -154,6 +160,7 @@ private:
     TWorkspacePanel* FWorkspace = nullptr;
     TToolbox* FToolbox = nullptr;
     TResultsPanel* FResults = nullptr;
+    TfmInspector* FInspector = nullptr;
     TBuildProgressBar* FProgress = nullptr;
     QLabel* FStatus[3] = {};
     bool FNoBackup = true;
