@@ -12,6 +12,7 @@
 #include "ui/uLibraryDrag.h"
 
 #include <QMimeData>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -725,4 +726,14 @@ void TFlexCanvas::dropEvent(QDropEvent* Event)
     const QPoint at = Event->position().toPoint();
     if (OnLibraryDrop)
         OnLibraryDrop(QString::fromUtf8(path), FView.UnTransformPoint(at.x(), at.y()));
+}
+
+void TFlexCanvas::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!OnContextMenu) {
+        QAbstractScrollArea::contextMenuEvent(Event);
+        return;
+    }
+    OnContextMenu(Event->globalPos());
+    Event->accept();
 }

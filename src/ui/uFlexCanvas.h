@@ -19,6 +19,10 @@ class TFlexPanelMouse;
 
 class TFlexCanvas : public QAbstractScrollArea {
 public:
+    // The user asked for the context menu at a screen point (right button or
+    // the menu key); none without a handler.
+    std::function<void(const QPoint& Global)> OnContextMenu;
+
     explicit TFlexCanvas(TFlexPanel* ADocument, QWidget* Parent = nullptr);
 
     TFlexView& View() { return FView; }
@@ -61,6 +65,7 @@ public:
     std::function<void(const QString& Message)> OnError;
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void scrollContentsBy(int Dx, int Dy) override;

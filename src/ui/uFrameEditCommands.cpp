@@ -39,6 +39,7 @@ void runOnSelection(TFlexEditor& Editor, TFrameCommand Command)
 {
     switch (Command) {
     case fcDuplicate: Editor.Duplicate(DuplicateShift.x(), DuplicateShift.y()); break;
+    case fcClone: Editor.CloneSelected(DuplicateShift.x(), DuplicateShift.y()); break;
     case fcRotateCCW: Editor.Rotate(90, false); break;
     case fcRotateCW: Editor.Rotate(-90, false); break;
     case fcFlipHorizontal: Editor.Rotate(0, true); break;
@@ -82,6 +83,7 @@ const std::vector<TFrameCommandEntry>& FrameCommandEntries()
         {"ToFront", fcToFront},
         {"Group", fcGroup},
         {"Ungroup", fcUngroup},
+        {"Clone", fcClone},
     };
     return entries;
 }

@@ -11,7 +11,8 @@ class TFlexEditor;
 enum TFrameCommand {
     fcUndo, fcRedo, fcCut, fcCopy, fcPaste, fcDelete, fcDuplicate, fcRotateCCW, fcRotateCW, fcFlipHorizontal,
     fcFlipVertical, fcAlignLeft, fcAlignHorizontalCenter, fcAlignRight, fcAlignTop, fcAlignVerticalCenter,
-    fcAlignBottom, fcAlignCenter, fcBackOne, fcForwardOne, fcToBack, fcToFront, fcGroup, fcUngroup
+    fcAlignBottom, fcAlignCenter, fcBackOne, fcForwardOne, fcToBack, fcToFront, fcGroup, fcUngroup,
+    fcClone
 };
 
 struct TFrameCommandEntry {
@@ -21,7 +22,7 @@ struct TFrameCommandEntry {
 // Every frame command with the name of its menu entry.
 const std::vector<TFrameCommandEntry>& FrameCommandEntries();
 
-// The shift of duplicated controls (10 pixels right and down).
+// The shift of duplicated and cloned controls (10 pixels right and down).
 inline constexpr QPoint DuplicateShift{10000, 10000};
 
 // Whether the command has something to work on: the history for undo and

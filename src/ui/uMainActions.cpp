@@ -44,6 +44,8 @@ constexpr TEntry Entries[] = {
     {"Edit", "Paste", "", "&Paste", "Ctrl+V", false},
     {"Edit", "Delete", "", "&Delete", "Ctrl+Del, Ctrl+R", false},
     {"Edit", "Duplicate", "", "D&uplicate", "Ctrl+D", false},
+    // On the frame editor's context menu only: Ctrl+L is the menu's close window.
+    {"", "Clone", "", "C&lone", "", false},
     {"Edit", "", "-", "", "", false},
     {"Edit", "RotateCCW", "", "Rotate CCW", "", false},
     {"Edit", "RotateCW", "", "Rotate CW", "", false},
@@ -147,7 +149,7 @@ TMainActions::TMainActions(QMainWindow* AWindow)
             continue;
         }
         const QString name = QLatin1String(*e.Key ? e.Key : e.Name);
-        QAction* action = menu->addAction(QLatin1String(e.Caption));
+        QAction* action = menu ? menu->addAction(QLatin1String(e.Caption)) : new QAction(QLatin1String(e.Caption), AWindow);
         action->setObjectName(QStringLiteral("action") + name);
         action->setShortcuts(keysOf(e.Keys));
         action->setCheckable(e.Checkable);

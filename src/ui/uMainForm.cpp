@@ -428,7 +428,7 @@ void TMainForm::updateMenus()
         FActions->action(QLatin1String(name))->setEnabled(open);
     for (const char* name : {"Render", "CompileOnly", "BuildRender"})
         FActions->action(QLatin1String(name))->setEnabled(open && !FBuilding);
-    updateLibraryPanel(open);
+    updateToolWindows(open);
 }
 
 // ---------------------------------------------------------------- library
@@ -458,13 +458,16 @@ void TMainForm::createLibraryPanel()
     });
 }
 
-void TMainForm::updateLibraryPanel(bool AProjectOpen)
+// The inspector and the library come with an opened project and go when it
+// closes; the library's groups follow the project's pictures folder.
+void TMainForm::updateToolWindows(bool AProjectOpen)
 {
     if (int(AProjectOpen) == FLibraryForProject)
         return;
     FLibraryForProject = int(AProjectOpen);
     FLibrary->Reload();
-    findChild<QDockWidget*>(QStringLiteral("libraryDock"))->setVisible(AProjectOpen);
+    for (const char* dock : {"libraryDock", "inspectorDock"})
+        findChild<QDockWidget*>(QLatin1String(dock))->setVisible(AProjectOpen);
 }
 
 // ------------------------------------------------- frame editing commands
@@ -509,10 +512,31 @@ void TMainForm::followFrameEditor()
         if (auto* editor = dynamic_cast<TFlexChildForm*>(window->widget())) {
             editor->OnToolDone = [this] { FToolbox->selectArrow(); };
             editor->OnEditStateChange = [this] { updateEditCommands(); };
+            editor->Canvas()->OnContextMenu = [this](const QPoint& AAt) { showFrameMenu(AAt); };
             editor->setCreatingClass(editor == activeFrameEditor() ? FToolbox->currentClass() : QString());
             editor->setSnapLines(FActions->action(QStringLiteral("SnapLines"))->isChecked());
         }
     updateEditCommands();
+}
+
+// The frame editor's context menu: the commands on the selection, and clone.
+void TMainForm::showFrameMenu(const QPoint& AAt)
+{
+    updateEditCommands();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("frameMenu"));
+    const char* const entries[] = {"Cut", "Copy", "Paste", "Delete", "-", "Duplicate", "Clone", "-",
+                                   "ToFront", "ToBack", "-", "Group", "Ungroup"};
+    for (const char* name : entries) {
+        if (QLatin1String(name) == QLatin1String("-"))
+            menu.addSeparator();
+        else
+            menu.addAction(FActions->action(QLatin1String(name)));
+    }
+    if (showMenu)
+        showMenu(menu, AAt);
+    else
+        menu.exec(AAt);
 }
 
 void TMainForm::updateEditCommands()
@@ -529,6 +553,7 @@ void TMainForm::releaseFrameEditors()
         if (auto* editor = dynamic_cast<TFlexChildForm*>(window->widget())) {
             editor->OnToolDone = nullptr;
             editor->OnEditStateChange = nullptr;
+            editor->Canvas()->OnContextMenu = nullptr;
         }
 }
 

@@ -11,6 +11,7 @@ class QDialog;
 class TMostRecentFiles;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QTabWidget;
 class TBuildProgressBar;
 class TChildWindows;
@@ -93,6 +94,8 @@ public:
     TFileChooser askSaveFile;
     // Runs a modal dialog (exec() unless a test answers it).
     std::function<int(QDialog&)> execDialog;
+    // Shows a context menu at a screen point (exec() unless a test answers it).
+    std::function<void(QMenu&, const QPoint&)> showMenu;
     // Starts a program without waiting (terminal, archiver, file browser).
     std::function<bool(const QString& AProgram, const QStringList& AArguments, const QString& AFolder)> startDetached;
 
@@ -142,9 +145,10 @@ private:
     void connectDialogCommands();
     // The library dock (View > Library) and "Import Images to library ...".
     void createLibraryPanel();
-    // Shows the library with a newly opened project and hides it when the
-    // project closes; its groups follow the project's pictures folder.
-    void updateLibraryPanel(bool AProjectOpen);
+    // Shows the inspector and the library with a newly opened project and
+    // hides them when the project closes.
+    void updateToolWindows(bool AProjectOpen);
+    void showFrameMenu(const QPoint& AAt);
     // The "Inspector" dock on the right (View > Inspector), and the frame
     // editor it follows: the active one, else the first open one.
     void createInspectorDock();

@@ -167,6 +167,15 @@ TEST_F(FrameEditingTest, EachEditIsOneUndoStep)
              EXPECT_EQ(f.doc()->Selected(0)->DocRect(), pxRect(30, 30, 40, 20));
              EXPECT_EQ(f.rectOf("A"), pxRect(20, 20, 40, 20));
          }},
+        {"CloneShowsItsSourceShifted", [](FrameEditingTest& f) { f.select({"A"}); f.run(fcClone); },
+         [](FrameEditingTest& f) {
+             ASSERT_EQ(f.doc()->SelectedCount(), 1);
+             auto* clone = dynamic_cast<TFlexClone*>(f.doc()->Selected(0));
+             ASSERT_NE(clone, nullptr);
+             EXPECT_EQ(clone->Source(), f.doc()->FindControl(QStringLiteral("A")));
+             EXPECT_EQ(clone->DocRect(), pxRect(30, 30, 40, 20));
+             EXPECT_EQ(f.order(), "A," + clone->Name() + ",B,C");
+         }},
         {"DeleteRemovesTheSelection", [](FrameEditingTest& f) { f.select({"B"}); f.run(fcDelete); },
          [](FrameEditingTest& f) { EXPECT_EQ(f.order(), "A,C"); }},
         {"ToBack", [](FrameEditingTest& f) { f.select({"C"}); f.run(fcToBack); },

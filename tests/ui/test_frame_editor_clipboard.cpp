@@ -154,7 +154,7 @@ TEST_F(FrameEditorTest, CommandsCanRunByWhatTheSelectionAllows)
     };
     const std::vector<TFrameCommand> onOne = {fcCut, fcCopy, fcDelete, fcDuplicate, fcRotateCCW, fcRotateCW,
                                               fcFlipHorizontal, fcFlipVertical, fcBackOne, fcForwardOne, fcToBack,
-                                              fcToFront};
+                                              fcToFront, fcClone};
     auto with = [](std::vector<TFrameCommand> base, std::initializer_list<TFrameCommand> more) {
         base.insert(base.end(), more);
         return base;

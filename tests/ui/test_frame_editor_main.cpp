@@ -1,6 +1,7 @@
 // The main window's Edit, Layout and Arrange entries, its toolbox and its
 // "Snap Lines" entry on the frame editor of the Bottling example.
 #include "TestInstall.h"
+#include "document/uFlexGroup.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexPanelMouse.h"
 #include "document/uFlexScheme.h"
@@ -16,8 +17,11 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -90,6 +94,27 @@ TEST_F(MainFrameEditorTest, EntriesFollowTheSelectionAndWorkOnIt)
 
     entry("Copy")->trigger();
     QTRY_VERIFY(entry("Paste")->isEnabled());
+}
+
+// The context menu of the drawing area offers the commands on the selection
+// and clone, which has no key of its own.
+TEST_F(MainFrameEditorTest, TheContextMenuOffersTheSelectionsCommandsAndClone)
+{
+    selectFirst(1);
+    QStringList shown;
+    form->showMenu = [&](QMenu& AMenu, const QPoint&) {
+        for (QAction* a : AMenu.actions())
+            if (!a->isSeparator())
+                shown << a->objectName() + (a->isEnabled() ? "" : "(off)");
+    };
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), editor->Canvas()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(editor->Canvas()->viewport(), &event);
+    EXPECT_EQ(shown.join(','), "actionCut,actionCopy,actionPaste(off),actionDelete,actionDuplicate,actionClone,"
+                               "actionToFront,actionToBack,actionGroup(off),actionUngroup(off)");
+    const int before = doc()->ActiveScheme()->Count();
+    entry("Clone")->trigger();
+    EXPECT_EQ(doc()->ActiveScheme()->Count(), before + 1);
+    EXPECT_NE(dynamic_cast<TFlexClone*>(doc()->Selected(0)), nullptr);
 }
 
 TEST_F(MainFrameEditorTest, TheToolboxChoosesTheToolAndGetsTheArrowBack)
