@@ -60,6 +60,7 @@ void TFlexPanelMouse::cancelStep()
 void TFlexPanelMouse::MouseDown(const QPoint& Point, Qt::KeyboardModifiers Modifiers)
 {
     FPressScreen = FLastScreen = Point;
+    FDragBegun = false;
     FAnchor = FMouse = docPoint(Point);
     FContinueEnded = false;
     switch (FToolMode) {
@@ -203,8 +204,22 @@ void TFlexPanelMouse::hover(const QPoint& Point)
     setToolMode(FResizeCursor != rcrNone ? ftmResize : (hit && hit->IsSelected() ? ftmMove : ftmSelect));
 }
 
+// A press whose mouse has not left its place (by more than a shaking hand
+// does) moves and resizes nothing: clicking a control that lies off the grid
+// selects it without snapping it to the grid.
+bool TFlexPanelMouse::dragBegun()
+{
+    if (!FDragBegun) {
+        const QPoint d = FLastScreen - FPressScreen;
+        FDragBegun = std::abs(d.x()) > ClickSlop || std::abs(d.y()) > ClickSlop;
+    }
+    return FDragBegun;
+}
+
 void TFlexPanelMouse::dragTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers)
 {
+    if ((FToolMode == ftmMoving || FToolMode == ftmResizing) && !dragBegun())
+        return;
     if (FToolMode == ftmMoving)
         moveTo(Doc, Modifiers);
     else if (FToolMode == ftmCreating && dynamic_cast<TFlexCurve*>(FCreated))

@@ -73,6 +73,7 @@ private:
     void startResizing();
     void hover(const QPoint& Point);
     void dragTo(const QPoint& Point, Qt::KeyboardModifiers Modifiers);
+    bool dragBegun();
     void moveTo(const QPoint& Doc, Qt::KeyboardModifiers Modifiers);
     // Where a drag of Moved (document units) reaches for the mouse at Doc:
     // snapped to the grid, with Ctrl on one axis.
@@ -119,5 +120,8 @@ private:
     bool FContinueEnded = false;    // the last press ended continuing
     const THistoryActionClass* FStepClass = nullptr;
     bool FStepOpen = false;
+    bool FDragBegun = false;  // the mouse left the press point since the press
+    // How far (screen pixels, each axis) the mouse may shake during a click.
+    static constexpr int ClickSlop = 2;
     std::vector<TSnapLine> FSnapLines;
 };

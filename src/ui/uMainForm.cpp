@@ -466,8 +466,16 @@ void TMainForm::updateToolWindows(bool AProjectOpen)
         return;
     FLibraryForProject = int(AProjectOpen);
     FLibrary->Reload();
-    for (const char* dock : {"libraryDock", "inspectorDock"})
-        findChild<QDockWidget*>(QLatin1String(dock))->setVisible(AProjectOpen);
+    auto* inspector = findChild<QDockWidget*>(QStringLiteral("inspectorDock"));
+    auto* library = findChild<QDockWidget*>(QStringLiteral("libraryDock"));
+    inspector->setVisible(AProjectOpen);
+    library->setVisible(AProjectOpen);
+    // The inspector gets most of the right side until the user arranges it.
+    if (AProjectOpen && FDefaultToolWindowSizes) {
+        FDefaultToolWindowSizes = false;
+        resizeDocks({inspector, library}, {3 * height() / 5, height() / 4}, Qt::Vertical);
+        resizeDocks({inspector}, {280}, Qt::Horizontal);
+    }
 }
 
 // ------------------------------------------------- frame editing commands
@@ -1062,8 +1070,7 @@ void TMainForm::restoreLayout()
         resizeDocks({findChild<QDockWidget*>(QStringLiteral("resultsDock"))}, {160}, Qt::Vertical);
         resizeDocks({findChild<QDockWidget*>(QStringLiteral("workspaceDock"))}, {260}, Qt::Horizontal);
     }
-    if (!state.isEmpty())
-        restoreState(state);
+    FDefaultToolWindowSizes = state.isEmpty() || !restoreState(state);
 }
 
 void TMainForm::saveLayout()

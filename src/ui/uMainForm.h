@@ -171,5 +171,6 @@ private:
     bool FBuilding = false;
     std::unique_ptr<TChildWindows> FChildren;
     TfmLibrary* FLibrary = nullptr;
+    bool FDefaultToolWindowSizes = true;
     int FLibraryForProject = -1;  // whether the library shows a project (-1: not shown yet)
 };

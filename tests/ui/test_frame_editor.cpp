@@ -341,3 +341,36 @@ TEST_F(FrameEditorTest, ADragStepRepaintsOnlyWhatMoved)
 }
 
 } // namespace
+
+// Looking is no change: clicking controls, a marquee over nothing and a
+// press released where it began leave the document unmodified, with no step.
+TEST_F(FrameEditorTest, SelectingByClicksLeavesTheDocumentUnmodified)
+{
+    add(QStringLiteral("A"), pxRect(20, 20, 40, 20));
+    add(QStringLiteral("B"), pxRect(100, 60, 60, 30));
+    add(QStringLiteral("OffGrid"), pxRect(203, 147, 30, 30));
+    doc()->setModified(false);
+    doc()->History()->Clear();
+    const QByteArray before = text();
+    QTest::mouseClick(area(), Qt::LeftButton, {}, at(30, 30));
+    QTest::mouseClick(area(), Qt::LeftButton, Qt::ShiftModifier, at(120, 70));
+    QTest::mouseClick(area(), Qt::LeftButton, {}, at(300, 250));
+    QTest::mousePress(area(), Qt::LeftButton, {}, at(30, 30));
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, at(30, 30));
+    // A hand that shakes: the mouse moves where it was pressed, and by less
+    // than the grid takes.
+    QTest::mousePress(area(), Qt::LeftButton, {}, at(30, 30));
+    QTest::mouseMove(area(), at(30, 30));
+    QTest::mouseMove(area(), at(31, 30));
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, at(31, 30));
+    // Clicking a control that lies off the grid does not snap it there.
+    for (const QPoint& release : {at(210, 160), at(212, 161)}) {
+        QTest::mousePress(area(), Qt::LeftButton, {}, at(210, 160));
+        QTest::mouseMove(area(), release);
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, release);
+    }
+    EXPECT_EQ(named(QStringLiteral("OffGrid"))->DocRect(), pxRect(203, 147, 30, 30));
+    EXPECT_FALSE(form->isModified());
+    EXPECT_EQ(doc()->History()->ActionCount(), 0);
+    EXPECT_EQ(text(), before);
+}

@@ -148,3 +148,19 @@ TEST_F(MainFrameEditorTest, SnapLinesIsAStoredChoice)
 }
 
 } // namespace
+
+// Selecting controls with the inspector following them changes nothing.
+TEST_F(MainFrameEditorTest, SelectingLeavesTheDocumentUnmodified)
+{
+    doc()->setModified(false);
+    const QByteArray before = text();
+    for (int i = 0; i < doc()->ActiveScheme()->Count(); ++i) {
+        doc()->UnselectAll();
+        doc()->Select(doc()->ActiveScheme()->Control(i));
+        QCoreApplication::processEvents();
+        QTest::qWait(5);
+        EXPECT_FALSE(doc()->Modified()) << doc()->ActiveScheme()->Control(i)->Name().toStdString();
+        doc()->setModified(false);
+    }
+    EXPECT_EQ(text(), before);
+}
