@@ -80,8 +80,6 @@ bool editColor(TDataModule& Dm, const TExec& Exec, TColorProp& Prop)
         const qint32 color = ColorToNumber(dialog.currentColor());
         if (color == Prop.Value())
             return;
-        // A colour stores without recording; the step records it here.
-        Prop.DoBeforeChanged();
         Prop.setValue(color);
     });
     for (int i = 0; settings && i < QColorDialog::customCount(); ++i)

@@ -273,6 +273,16 @@ TEST_F(WidgetTest, EveryClassRoundTripsThroughTextAndBinaryFiles)
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->RefObjectList()->Objects()->Items(), list->Objects()->Items());
         EXPECT_EQ(loaded->ProgramStyle(), style);
+        // Which font dialog a loaded widget's font opens is not stored: it
+        // comes from the class.
+        for (int i = 0; i < frame->Count(); ++i) {
+            TFlexControl* original = frame->Control(i);
+            auto* font = dynamic_cast<TFontProp*>(original->Props()->ByName("Font"));
+            TFlexControl* back = font ? third.FindControlByID(original->ID()) : nullptr;
+            if (back)
+                EXPECT_EQ(static_cast<TFontProp*>(back->Props()->ByName("Font"))->InHMI(), font->InHMI())
+                    << original->ClassName().toStdString();
+        }
     }
 }
 
