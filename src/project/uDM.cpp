@@ -165,6 +165,18 @@ QStringList IniListLines(const TIniObject& ini, const QString& section)
     return result;
 }
 
+bool IniListHas(const TIniObject& ini, const QString& section, const QString& name)
+{
+    const QStringList lines = IniListLines(ini, section);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString& l) { return l.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QString TDataModule::FontTablePath() const
+{
+    return Platform::ResolveIgnoringCase(FBinDir + QStringLiteral("Fonts") + QDir::separator() + QStringLiteral("Fonts.ini"));
+}
+
 // ---- the one instance -----------------------------------------------------------
 
 TDataModule& Tdm()

@@ -44,6 +44,9 @@ public:
     // ---- installation part --------------------------------------------------
     QString RootDir() const { return FRootDir; }
     QString BinDir() const { return FBinDir; }
+    // The panel font table of the installation ("Fonts/Fonts.ini" in the bin
+    // folder, its names found ignoring case).
+    QString FontTablePath() const;
     QString FBDir() const { return FFBDir; }
     QString ModulesDir() const { return FModulesDir; }
     // The user's cache folder for what can be made again
@@ -119,6 +122,8 @@ private:
 // The non-blank lines of an INI section, trimmed: the lists of the installation
 // files (model names, module series, type codes).
 QStringList IniListLines(const TIniObject& ini, const QString& section);
+// Whether such a list holds a name (ignoring case).
+bool IniListHas(const TIniObject& ini, const QString& section, const QString& name);
 
 // The module catalogue in the folder AModulesDir (with a trailing separator):
 // the protocol of a device series (its section in Modules.ini; empty when

@@ -91,24 +91,16 @@ TRenderPictures picturesOf(const TDataModule& ADataModule)
 
 
 // ---- Vector shapes and panel fonts
-bool listsModel(const TIniObject& ASystem, const QString& ASection, const QString& AModel)
-{
-    const QStringList models = ASystem.ReadSectionEx(ASection);
-    return std::any_of(models.begin(), models.end(),
-                       [&](const QString& m) { return m.compare(AModel, Qt::CaseInsensitive) == 0; });
-}
-
 TRenderVectorOptions vectorOptionsOf(const TDataModule& ADataModule, const QString& AModel)
 {
     const TIniObject& system = *ADataModule.SystemIni();
     TRenderVectorOptions v;
-    v.FontTable = Platform::ResolveIgnoringCase(ADataModule.BinDir() + QStringLiteral("Fonts") + QDir::separator() +
-                                                QStringLiteral("Fonts.ini"));
+    v.FontTable = ADataModule.FontTablePath();
     if (const TProject* project = ADataModule.Project()) {
         v.FontScaling = project->bCfgFontScaling;
         v.Language = project->tCfgLanguageSupport;
     }
-    v.EbFontModel = listsModel(system, QStringLiteral("ebFontModels"), AModel);
+    v.EbFontModel = IniListHas(system, QStringLiteral("ebFontModels"), AModel);
     v.FillPolygon = system.ReadInteger(QStringLiteral("Render"), QStringLiteral("FillPolygon"), 0) > 0;
     return v;
 }

@@ -24,13 +24,6 @@ namespace {
 
 const int DefaultSize = 12;
 
-bool listsModel(const TIniObject& ASystem, const QString& AModel)
-{
-    const QStringList models = IniListLines(ASystem, QStringLiteral("ebFontModels"));
-    return std::any_of(models.begin(), models.end(),
-                       [&](const QString& m) { return m.compare(AModel, Qt::CaseInsensitive) == 0; });
-}
-
 QString currentText(const QListWidget* AList)
 {
     return AList->currentItem() ? AList->currentItem()->text() : QString();
@@ -41,13 +34,13 @@ QString currentText(const QListWidget* AList)
 TPanelFontContext PanelFontContextOf(const TDataModule& ADataModule)
 {
     TPanelFontContext c;
-    c.FontTable = Platform::ResolveIgnoringCase(ADataModule.BinDir() + QStringLiteral("Fonts") + QDir::separator() +
-                                                QStringLiteral("Fonts.ini"));
+    c.FontTable = ADataModule.FontTablePath();
     if (const TProject* project = ADataModule.Project()) {
         c.Language = project->tCfgLanguageSupport;
         c.FontScaling = project->bCfgFontScaling;
     }
-    c.ModelUsesWide = ADataModule.SystemIni() && listsModel(*ADataModule.SystemIni(), ADataModule.PadType());
+    c.ModelUsesWide =
+        ADataModule.SystemIni() && IniListHas(*ADataModule.SystemIni(), QStringLiteral("ebFontModels"), ADataModule.PadType());
     return c;
 }
 
