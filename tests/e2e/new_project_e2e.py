@@ -278,6 +278,7 @@ def draw_bound_controls(app, tag):
     # Clicking the toolbox's tab makes the window active (a closed dialog
     # leaves none active); Ctrl+2 then opens the toolbox's widget page.
     mouse_click(wait_for("the toolbox tab", lambda: find(main, role="page tab", name="Toolbox")), "the toolbox tab")
+    wait_for("the main window to be active", lambda: main.getState().contains(pyatspi.STATE_ACTIVE))
     xdotool("key", "ctrl+2")
     cx, cy = view.centre()
     drags = {}
