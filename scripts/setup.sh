@@ -13,7 +13,7 @@ VELMARIS_PACKAGES=(
   clang libclang-rt-14-dev
   gcc-arm-none-eabi libnewlib-arm-none-eabi netpbm p7zip-full libfreetype-dev
   fonts-cmu fonts-sil-charis fonts-roboto-unhinted
-  shared-mime-info xvfb x11-apps imagemagick dbus at-spi2-core python3-pyatspi
+  shared-mime-info xvfb x11-apps imagemagick dbus at-spi2-core python3-pyatspi xdotool
 )
 
 velmaris_install_packages() {

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""Drives the real program through the accessibility bus, as a user would:
-create a project with the welcome dialog and the new-project wizard, add a
-virtual tag with the tag editor, save, quit, start again, reopen the project from the welcome dialog's recent list,
-and check the saved project file.
+"""Drives the real program through the accessibility bus and the real mouse
+and keyboard (xdotool), as a user would: create a project with the welcome
+dialog and the new-project wizard, add a virtual tag with the tag editor, draw
+a push button and a label on the frame with the toolbox and the mouse, bind
+both to the tag in the inspector, save, quit, start again, reopen the project
+from the welcome dialog's recent list, and check the saved project and frame
+files.
 
 Usage (under an X server and a session bus):
     new_project_e2e.py <installed program> <folder for the project>
@@ -23,9 +26,25 @@ def fail(message):
     sys.exit(1)
 
 
+# What received the keyboard focus, newest last (told by the accessibility bus).
+FOCUSED = []
+
+
+def note_focus(event):
+    if event.detail1:
+        FOCUSED.append(event.source)
+
+
+def pump_events():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for(what, probe, timeout=TIMEOUT):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
+        pump_events()
         try:
             found = probe()
         except Exception:  # the tree changes under us while windows come and go
@@ -115,6 +134,165 @@ def workspace_lists(app, name):
                     or find(app, name=name, role="table cell"))
 
 
+# The frame editor opens at 100 %: a screen pixel is 1000 document units, and
+# its grid snaps to 10 pixels.
+UNITS_PER_PIXEL = 1000
+GRID_STEP = 10000
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def extents(node, what):
+    if node is None:
+        fail("no " + what)
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def mouse_drag(start, end):
+    """Presses at start, moves to end in steps as a hand would, releases."""
+    xdotool("mousemove", *start, "mousedown", 1)
+    steps = 8
+    for i in range(1, steps + 1):
+        xdotool("mousemove", start[0] + (end[0] - start[0]) * i // steps,
+                start[1] + (end[1] - start[1]) * i // steps)
+    xdotool("mouseup", 1)
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def descendants(node, role):
+    found = []
+    for child in children(node):
+        if child.getRoleName() == role:
+            found.append(child)
+        found += descendants(child, role)
+    return found
+
+
+class CanvasView:
+    """Where the frame drawing area shows the frame: its viewport on the screen
+    and how far each scroll bar has moved the frame. Turns screen points into
+    document units once the frame's size is known."""
+
+    def __init__(self, canvas):
+        bars = wait_for("the drawing area's scroll bars", lambda: len(descendants(canvas, "scroll bar")) == 2
+                        and descendants(canvas, "scroll bar"))
+        horizontal, vertical = sorted(bars, key=lambda bar: -extents(bar, "a scroll bar")[2])
+        hx, hy, _, _ = extents(horizontal, "the horizontal scroll bar")
+        vx, vy, _, _ = extents(vertical, "the vertical scroll bar")
+        # The viewport lies left of the vertical bar and above the horizontal one.
+        self.left, self.top = hx, vy
+        self.width, self.height = vx - hx, hy - vy
+        self.scrolled = (int(horizontal.queryValue().currentValue), int(vertical.queryValue().currentValue))
+
+    def centre(self):
+        return self.left + self.width // 2, self.top + self.height // 2
+
+    def document(self, point, frame_size):
+        """The document point under a screen point: a frame that fits the
+        viewport is shown in its middle, a larger one as far as scrolled."""
+        def offset(extent, client, scrolled):
+            return (client - extent) // 2 if extent <= client else -scrolled
+        dx = offset(frame_size[0] // UNITS_PER_PIXEL, self.width, self.scrolled[0])
+        dy = offset(frame_size[1] // UNITS_PER_PIXEL, self.height, self.scrolled[1])
+        return ((point[0] - self.left - dx) * UNITS_PER_PIXEL, (point[1] - self.top - dy) * UNITS_PER_PIXEL)
+
+
+# The controls drawn on the frame: the toolbox tool, the class the frame file
+# stores it as, and the drag from the drawing area's middle in screen pixels
+# (the middle always shows the frame, whatever its size).
+CONTROLS = (
+    ("TextPushButton", "THMITextPushButton", (-150, -80), (-30, -30)),
+    ("Label", "THMILabelWidget", (30, 30), (150, 70)),
+)
+
+
+def property_row(inspector, name):
+    """The cells of a property's row (its name, then its value); each reads
+    "<name>: <value>"."""
+    cells = [c for c in children(inspector) if (c.name or "").startswith(name + ": ")]
+    return cells if len(cells) == 2 else None
+
+
+def inside(node, area):
+    x, y, w, h = extents(node, "a row")
+    ax, ay, aw, ah = area
+    return w > 0 and h > 0 and x >= ax and y >= ay and x + w <= ax + aw and y + h <= ay + ah
+
+
+def show_row(inspector, name):
+    """Wheels the property list until the row is in sight; its cells."""
+    x, y, w, h = extents(inspector, "the inspector's property list")
+    header = [c for c in children(inspector) if c.getRoleName() == "table column header"]
+    top = extents(header[0], "the property list's header")[3] if header else 0
+    area = (x, y + top, w, h - top)
+    for _ in range(100):
+        row = wait_for("the property " + name, lambda: property_row(inspector, name))
+        if inside(row[0], area):
+            return row
+        xdotool("mousemove", x + w // 2, y + h // 2, "click", 5 if extents(row[0], "a row")[1] > y else 4)
+    fail("the property %s never came into sight" % name)
+
+
+def mouse_click(node, what, clicks=1):
+    x, y, w, h = extents(node, what)
+    xdotool("mousemove", x + w // 2, y + h // 2, "click", "--repeat", clicks, 1)
+
+
+def set_property(inspector, name, value):
+    """Double-clicks the row's value, which opens it for editing, types over
+    it; Return applies it."""
+    del FOCUSED[:]
+    mouse_click(show_row(inspector, name)[1], "the value of " + name, clicks=2)
+    # The editor is no child of the list: its taking the focus shows it is open.
+    wait_for("the value editor of " + name, lambda: FOCUSED and FOCUSED[-1].getRoleName() == "text")
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", 20, value)
+    xdotool("key", "Return")
+    wait_for("%s to read %s" % (name, value),
+             lambda: property_row(inspector, name)[1].name == "%s: %s" % (name, value))
+
+
+def draw_control(main, tool, drag):
+    """Chooses the tool, drags its rectangle on the drawing area, then clicks
+    the new control to select it; the inspector then lists its properties."""
+    toolbox = wait_for("the toolbox", lambda: find(main, role="tree", name="Toolbox"))
+    mouse_click(wait_for("the tool " + tool, lambda: find(toolbox, role="table cell", name=tool)), tool)
+    start, end = drag
+    mouse_drag(start, end)
+    xdotool("mousemove", (start[0] + end[0]) // 2, (start[1] + end[1]) // 2, "click", 1)
+
+
+def draw_bound_controls(app, tag):
+    """Draws each of CONTROLS and binds it to the tag; the screen drags by
+    stored class, and the drawing area's view they were made in."""
+    main = wait_for("the main window", lambda: find(app, role="frame"))
+    canvas = wait_for("the frame drawing area", lambda: find(main, name="Frame drawing area"))
+    view = CanvasView(canvas)
+    inspector = wait_for("the inspector", lambda: find(main, role="tree", name="Properties"))
+    # Clicking the toolbox's tab makes the window active (a closed dialog
+    # leaves none active); Ctrl+2 then opens the toolbox's widget page.
+    mouse_click(wait_for("the toolbox tab", lambda: find(main, role="page tab", name="Toolbox")), "the toolbox tab")
+    wait_for("the main window to be active", lambda: main.getState().contains(pyatspi.STATE_ACTIVE))
+    xdotool("key", "ctrl+2")
+    cx, cy = view.centre()
+    drags = {}
+    for tool, stored, start, end in CONTROLS:
+        drag = ((cx + start[0], cy + start[1]), (cx + end[0], cy + end[1]))
+        draw_control(main, tool, drag)
+        # A new control is not bound yet: the empty TagName shows it is the one inspected.
+        wait_for("the new %s in the inspector" % tool,
+                 lambda: property_row(inspector, "TagName")[1].name == "TagName: ")
+        set_property(inspector, "TagName", tag)
+        drags[stored] = drag
+    return drags, view
+
+
 def create_project(program, folder):
     proc, app = start(program)
     welcome = wait_for("the welcome dialog", lambda: find(app, role="dialog", prefix="Welcome to"))
@@ -129,8 +307,10 @@ def create_project(program, folder):
     type_into(find(editor, name="Name"), "BeltSpeed", "the tag name field")
     click(find(editor, role="push button", name="OK"), "the tag editor's OK")
     workspace_lists(app, "BeltSpeed")
+    drawn = draw_bound_controls(app, "BeltSpeed")
     menu_command(app, "Save")
     quit_program(proc, app)
+    return drawn
 
 
 def reopen_project(program, project):
@@ -142,6 +322,11 @@ def reopen_project(program, project):
     click(entry, "the recent project's entry")
     click(find(welcome, name="Open Project"), "the welcome dialog's Open Project")
     workspace_lists(app, "Conveyor.ldx")
+    # The frame comes back with the drawn controls: the inspector lists them.
+    inspector = wait_for("the inspector", lambda: find(app, role="frame", name="Inspector"))
+    for tool, _, _, _ in CONTROLS:
+        wait_for("the drawn %s in the reopened frame" % tool,
+                 lambda: find(inspector, role="list item", prefix=tool))
     quit_program(proc, app)
 
 
@@ -156,14 +341,72 @@ def check_project_file(project):
         fail("the frame document was not saved")
 
 
+def read_frame_file(path):
+    """The frame document's block tree: each block ("document", "object
+    <name>: <class>", "property <name>") a dict of its class, its values and
+    its inner blocks. Lines of multi-line values are passed over."""
+    root, stack = None, []
+    with open(path, encoding="utf-8-sig") as f:
+        for line in f:
+            words = line.strip()
+            if words.startswith(("document ", "object ", "property ")):
+                block = {"class": words.split(": ", 1)[-1] if words.startswith("object ") else None,
+                         "values": {}, "blocks": []}
+                if stack:
+                    stack[-1]["blocks"].append(block)
+                elif root is None:
+                    root = block
+                stack.append(block)
+            elif words == "end" and stack:
+                stack.pop()
+            elif " = " in words and stack and words.split(" = ", 1)[0].isidentifier():
+                key, value = words.split(" = ", 1)
+                stack[-1]["values"][key] = value.strip("'")
+    if root is None:
+        fail("the frame document %s holds no document:\n%s" % (path, open(path, encoding="utf-8-sig").read()))
+    return root
+
+
+def objects_of(block, stored_class):
+    found = [b for b in block["blocks"] if b["class"] == stored_class]
+    for inner in block["blocks"]:
+        found += objects_of(inner, stored_class)
+    return found
+
+
+def check_frame_file(path, tag, drawn):
+    """Each drawn control is stored once, bound to the tag, with an
+    identifier, where it was dragged (within a grid step)."""
+    drags, view = drawn
+    document = read_frame_file(path)
+    frame_size = (int(document["values"].get("Width", 0)), int(document["values"].get("Height", 0)))
+    for stored, (start, end) in drags.items():
+        found = objects_of(document, stored)
+        if len(found) != 1:
+            fail("the frame document holds %d objects of %s, not one" % (len(found), stored))
+        values = found[0]["values"]
+        if values.get("TagName") != tag:
+            fail("%s is bound to %r, not %s" % (stored, values.get("TagName"), tag))
+        if int(values.get("ID", 0)) <= 0:
+            fail("%s has no identifier: %r" % (stored, values.get("ID")))
+        (x1, y1), (x2, y2) = view.document(start, frame_size), view.document(end, frame_size)
+        expected = {"Left": min(x1, x2), "Top": min(y1, y2), "Width": abs(x2 - x1), "Height": abs(y2 - y1)}
+        for key, want in expected.items():
+            got = int(values.get(key, 0))
+            if abs(got - want) > GRID_STEP:
+                fail("%s has %s = %d where the drag made %d" % (stored, key, got, want))
+
+
 def main():
     program, folder = sys.argv[1], sys.argv[2]
+    pyatspi.Registry.registerEventListener(note_focus, "object:state-changed:focused")
     project = os.path.join(folder, "Conveyor", "Conveyor.hxp")
-    create_project(program, folder)
+    drawn = create_project(program, folder)
     if not os.path.isfile(project):
         fail("no project file at " + project)
     reopen_project(program, project)
     check_project_file(project)
+    check_frame_file(os.path.join(os.path.dirname(project), "Conveyor.hwd"), "BeltSpeed", drawn)
     print("PASS")
 
 

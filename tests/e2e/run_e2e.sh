@@ -5,7 +5,7 @@
 # Usage: run_e2e.sh <program> <source dir> <script>
 set -euo pipefail
 program="$1"; source="$2"; script="$3"
-for tool in xvfb-run dbus-run-session /usr/bin/python3; do
+for tool in xvfb-run dbus-run-session xdotool /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
