@@ -8,7 +8,6 @@
 #include "project/uProject.h"
 
 #include <QDir>
-#include <algorithm>
 
 namespace {
 

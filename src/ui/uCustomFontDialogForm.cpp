@@ -4,14 +4,11 @@
 #include "project/uDM.h"
 #include "project/uIniObject.h"
 #include "project/uPanelFontChoice.h"
-#include "project/uPlatform.h"
 #include "project/uProject.h"
 #include "ui/uColorBoxSE.h"
 #include "ui/uDialogParts.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
-#include <algorithm>
 #include <optional>
 #include <QGroupBox>
 #include <QHBoxLayout>
