@@ -12,6 +12,7 @@
 #include "ui/uFlexCanvas.h"
 #include "ui/uFlexChildForm.h"
 #include "ui/uMainActions.h"
+#include "MainWindowFixture.h"
 #include "ui/uMainForm.h"
 #include "ui/uToolbox.h"
 
@@ -26,13 +27,11 @@
 
 namespace {
 
-class MainFrameEditorTest : public DataModuleTest {
+class MainFrameEditorTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        DataModuleTest::SetUp();
-        form = std::make_unique<TMainForm>(Tdm());
-        form->setDialogs(&dialogs);
+        MainWindowTest::SetUp();
         ASSERT_TRUE(Platform::CopyTree(TTestInstall::sourceDir() + "/examples/Bottling", workPath("Bottling")));
         QGuiApplication::clipboard()->clear();
         ASSERT_TRUE(form->OpenProject(workPath("Bottling/Bottling.hxp")));
@@ -41,11 +40,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         editor = form->Children().FrameEditor();
         ASSERT_NE(editor, nullptr);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        DataModuleTest::TearDown();
     }
     QAction* entry(const char* name) const { return form->Actions().action(QLatin1String(name)); }
     TFlexPanel* doc() const { return editor->Document(); }
@@ -63,7 +57,6 @@ protected:
             doc()->Select(doc()->ActiveScheme()->Control(i));
     }
 
-    std::unique_ptr<TMainForm> form;
     TFlexChildForm* editor = nullptr;
 };
 

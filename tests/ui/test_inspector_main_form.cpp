@@ -13,6 +13,7 @@
 #include "ui/uFmInspector.h"
 #include "ui/uInspectorModel.h"
 #include "ui/uMainActions.h"
+#include "MainWindowFixture.h"
 #include "ui/uMainForm.h"
 
 #include <QAction>
@@ -22,24 +23,16 @@
 
 namespace {
 
-class InspectorDockTest : public DataModuleTest {
+class InspectorDockTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        DataModuleTest::SetUp();
-        form = std::make_unique<TMainForm>(Tdm());
-        form->setDialogs(&dialogs);
+        MainWindowTest::SetUp();
         form->execDialog = [](QDialog& ADialog) { return int(QDialog::Rejected); };
         form->startDetached = [](const QString&, const QStringList&, const QString&) { return true; };
     }
-    void TearDown() override
-    {
-        form.reset();
-        DataModuleTest::TearDown();
-    }
     TInspectorModel* model() const { return form->Inspector()->Inspector()->Model(); }
 
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(InspectorDockTest, DockFollowsTheFrameEditorAndItsSelection)

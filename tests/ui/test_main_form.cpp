@@ -14,6 +14,7 @@
 #include "project/uProject.h"
 #include "ui/uBuildProgressBar.h"
 #include "ui/uMainActions.h"
+#include "MainWindowFixture.h"
 #include "ui/uMainForm.h"
 #include "ui/uResultsPanel.h"
 #include "ui/uChildWindows.h"
@@ -42,13 +43,11 @@ struct TStarted {
     QString Folder;
 };
 
-class MainFormTest : public DataModuleTest {
+class MainFormTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        DataModuleTest::SetUp();
-        form = std::make_unique<TMainForm>(Tdm());
-        form->setDialogs(&dialogs);
+        MainWindowTest::SetUp();
         // Modal dialogs are answered with OK as they come.
         form->execDialog = [](QDialog& ADialog) {
             ADialog.accept();
@@ -58,11 +57,6 @@ protected:
             started.push_back({p, a, d});
             return true;
         };
-    }
-    void TearDown() override
-    {
-        form.reset();
-        DataModuleTest::TearDown();
     }
     QString copyBottling(const QString& name = QStringLiteral("Bottling"))
     {
@@ -79,7 +73,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<TMainForm> form;
     std::vector<TStarted> started;
 };
 
