@@ -6,7 +6,8 @@
 //   - that whole repaint against the 16 ms frame budget;
 //   - selecting every control and nudging them with an arrow key (one undo
 //     step, painted) at 5,000 and at 10,000 controls: the cost grows
-//     linearly when the ratio stays near 2.
+//     linearly when the ratio stays near 2;
+//   - making 5,000 and 10,000 controls one by one in the open window.
 #include "document/uFlexEditor.h"
 #include "document/uFlexHistory.h"
 #include "document/uFlexPanel.h"
@@ -87,18 +88,24 @@ public:
         TFlexPanel* doc = FForm->Document();
         doc->setDocWidth(kDocPx * 1000);
         doc->setDocHeight(kDocPx * 1000);
-        // Filling the frame is no user's step to undo.
-        doc->PanelHistory()->setActive(false);
-        fill(Count);
-        doc->PanelHistory()->Clear();
-        doc->PanelHistory()->setActive(true);
         FForm->resize(1024, 768);
         FForm->show();
         FForm->Canvas()->DocumentChanged();
         FForm->Canvas()->ZoomTo(kZoom);
         settle();
+        // Filling the frame is no user's step to undo.
+        doc->PanelHistory()->setActive(false);
+        FillMs = MedianMs(1, [&] {
+            fill(Count);
+            settle();
+        });
+        doc->PanelHistory()->Clear();
+        doc->PanelHistory()->setActive(true);
         Area()->installEventFilter(&FPaints);
     }
+
+    // Making the controls one by one in the open window, painted.
+    double FillMs = 0;
 
     TFlexChildForm& Form() const { return *FForm; }
     TFlexPanel* Doc() const { return FForm->Document(); }
@@ -216,24 +223,28 @@ int main(int argc, char** argv)
     TDataModule& dm = CreateTdm(tmp.filePath("bin"));
     bool ok = true;
 
-    double full = 0, drag = 0, small = 0, large = 0;
+    double full = 0, drag = 0, small = 0, large = 0, fillSmall = 0, fillLarge = 0;
     {
         TEditorBench bench(dm, kControls);
         full = MedianMs(kRuns, [&] { bench.Area()->repaint(); });
         const int drawn = bench.Form().Canvas()->LastPaintedCount();
         drag = dragStep(bench, ok);
         small = selectAllThenMove(bench, ok);
+        fillSmall = bench.FillMs;
         std::printf("frame of %d controls at %d %%, %d of them drawn by a full repaint of %dx%d pixels\n",
                     bench.ControlCount(), kZoom, drawn, bench.Area()->width(), bench.Area()->height());
     }
     {
         TEditorBench bench(dm, 2 * kControls);
         large = selectAllThenMove(bench, ok);
+        fillLarge = bench.FillMs;
     }
     report("full repaint of the drawing area", full, "frame budget", kFrameBudgetMs);
     report("drag step, event to painted frame", drag, "full repaint", full);
     report("select all then move, 5,000 controls", small, "full repaint", full);
     report("select all then move, 10,000 controls", large, "5,000 controls", small);
+    report("make 5,000 controls in the open window", fillSmall, "full repaint", full);
+    report("make 10,000 controls in the open window", fillLarge, "5,000 controls", fillSmall);
     if (!ok)
         std::fprintf(stderr, "The editor did not paint or record as expected: the times are not comparable.\n");
     return ok ? 0 : 1;

@@ -361,6 +361,14 @@ void TFlexCanvas::RememberRects()
         FKnownRects[frame->Control(i)] = frame->Control(i)->DocRect();
 }
 
+// Adding thousands of controls tells the frame thousands of times: the
+// rectangles are taken once, by the paint of the whole area that follows.
+void TFlexCanvas::ForgetRects()
+{
+    FKnownFrame = nullptr;
+    viewport()->update();
+}
+
 void TFlexCanvas::UpdateControlArea(TFlexControl* Control, bool Gone)
 {
     auto known = FKnownRects.find(Control);
@@ -396,18 +404,15 @@ void TFlexCanvas::ControlNotify(TFlexControl* Control, TFlexNotify Notify)
     case fnPan:
     case fnEditPoints:
     case fnSelectPoint:
-        RememberRects();
-        viewport()->update();
+        ForgetRects();
         break;
     case fnSelect:
         break;
     default:
-        if (dynamic_cast<TFlexServiceControl*>(Control)) {
-            RememberRects();
-            viewport()->update();
-        } else {
+        if (dynamic_cast<TFlexServiceControl*>(Control))
+            ForgetRects();
+        else
             UpdateControlArea(Control, Notify == fnDestroyed);
-        }
         break;
     }
     // A command on many controls sends many notifications: the handles follow once.

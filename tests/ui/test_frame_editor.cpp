@@ -13,6 +13,20 @@
 
 namespace {
 
+// What the drawing area has painted since it was last cleared.
+class TPaintRecorder : public QObject {
+public:
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
 // Creating with each tool of the toolbox: a drag from (50, 50) to (150, 120)
 // px makes one control of the tool's class, sized by the drag with the grid
 // (right and bottom edges at 150 and 120) unless the class has a fixed size;
@@ -329,6 +343,57 @@ TEST_F(FrameEditorTest, ADragStepRepaintsOnlyWhatMoved)
     EXPECT_GE(form->Canvas()->LastPaintedCount(), 1);
     EXPECT_LT(form->Canvas()->LastPaintedCount(), 50);
     QTest::mouseRelease(area(), Qt::LeftButton, {}, from + QPoint(20, 0));
+}
+
+// A moved control is repainted where it was and where it is, also when the
+// frame got it by a change of its children as a whole (adding it, undoing
+// its deletion) and it moved before the area was painted.
+TEST_F(FrameEditorTest, AMoveRepaintsTheOldAndTheNewPlace)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // with a paint after each step
+    };
+    const auto settle = [] { QApplication::processEvents(); };
+    const std::vector<Case> cases = {
+        {"added", [&] { add(QStringLiteral("Mover"), pxRect(50, 50, 20, 20)); }},
+        {"added and moved before a paint",
+         [&] {
+             add(QStringLiteral("Mover"), pxRect(50, 50, 20, 20));
+             select({"Mover"});
+             form->Editor()->MoveSelected(px(0), px(40));
+         }},
+        {"brought back by undoing its deletion",
+         [&] {
+             add(QStringLiteral("Mover"), pxRect(50, 50, 20, 20));
+             settle();
+             select({"Mover"});
+             form->RunCommand(fcDelete);
+             settle();
+             form->RunCommand(fcUndo);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = openEditor();
+        add(QStringLiteral("Other"), pxRect(300, 200, 20, 20));
+        settle();
+        c.prepare();
+        settle();
+        TFlexControl* mover = named(QStringLiteral("Mover"));
+        ASSERT_TRUE(mover);
+        const QRect before = form->Canvas()->View().TransformRect(mover->DocRect());
+        TPaintRecorder paints;
+        area()->installEventFilter(&paints);
+        select({"Mover"});
+        form->Editor()->MoveSelected(px(150), px(0));
+        settle();
+        const QRect after = form->Canvas()->View().TransformRect(mover->DocRect());
+        EXPECT_TRUE((QRegion(before) - paints.Painted).isEmpty()) << "old place not repainted";
+        EXPECT_TRUE((QRegion(after) - paints.Painted).isEmpty()) << "new place not repainted";
+        EXPECT_FALSE(paints.Painted.contains(form->Canvas()->View().TransformRect(named(QStringLiteral("Other"))->DocRect())))
+            << "the whole area was repainted";
+    }
 }
 
 } // namespace
