@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <vector>
 
 namespace {
 
@@ -235,17 +236,21 @@ void TFlexCanvas::PaintGrid(QPainter& Painter, const QRect& Exposed) const
     Painter.setPen(ColorToQColor(grid->Color));
     const int firstX = int(std::ceil((Exposed.left() - origin.x()) / stepX));
     const int firstY = int(std::ceil((Exposed.top() - origin.y()) / stepY));
-    for (int j = firstY;; ++j) {
-        const int y = origin.y() + int(std::lround(j * stepY));
-        if (y > Exposed.bottom())
-            break;
-        for (int i = firstX;; ++i) {
-            const int x = origin.x() + int(std::lround(i * stepX));
-            if (x > Exposed.right())
+    if (grid->Style == gsDots) {
+        // One call for all the dots: one call each took longer than the controls of a crowded frame.
+        std::vector<QPoint> dots;
+        for (int j = firstY;; ++j) {
+            const int y = origin.y() + int(std::lround(j * stepY));
+            if (y > Exposed.bottom())
                 break;
-            if (grid->Style == gsDots)
-                Painter.drawPoint(x, y);
+            for (int i = firstX;; ++i) {
+                const int x = origin.x() + int(std::lround(i * stepX));
+                if (x > Exposed.right())
+                    break;
+                dots.emplace_back(x, y);
+            }
         }
+        Painter.drawPoints(dots.data(), int(dots.size()));
     }
     if (grid->Style == gsLines) {
         for (int i = firstX; origin.x() + i * stepX <= Exposed.right(); ++i)

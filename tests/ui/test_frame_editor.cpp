@@ -2,7 +2,9 @@
 // commands: every edit is one undo step that undo and redo take back and
 // forth exactly.
 #include "FrameEditorFixture.h"
+#include "document/uFlexComplexProps.h"
 #include "document/uFlexCurve.h"
+#include "document/uFlexGrid.h"
 #include "document/uFlexGroup.h"
 #include "document/uFlexPointEdit.h"
 #include "document/uFlexProps.h"
@@ -393,6 +395,33 @@ TEST_F(FrameEditorTest, AMoveRepaintsTheOldAndTheNewPlace)
         EXPECT_TRUE((QRegion(after) - paints.Painted).isEmpty()) << "new place not repainted";
         EXPECT_FALSE(paints.Painted.contains(form->Canvas()->View().TransformRect(named(QStringLiteral("Other"))->DocRect())))
             << "the whole area was repainted";
+    }
+}
+
+// The grid's dots lie on every grid step of the frame at the zoom's scale,
+// with nothing between them, and vanish when they would be closer than four pixels.
+TEST_F(FrameEditorTest, GridDotsLieOnTheGridSteps)
+{
+    struct Case {
+        int zoom;
+        bool dots;
+    };
+    const Case cases[] = {{100, true}, {200, true}, {50, true}, {30, false}};
+    doc()->Grid()->Color = 0x0000C0;
+    const QColor dot = ColorToQColor(doc()->Grid()->Color);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        form->Canvas()->ZoomTo(c.zoom);
+        const QImage shown = area()->grab().toImage();
+        const QColor background = shown.pixelColor(at(205, 155));
+        ASSERT_NE(background, dot);
+        for (const QPoint& p : {QPoint(150, 110), QPoint(200, 150), QPoint(210, 140), QPoint(250, 190)}) {
+            SCOPED_TRACE(QStringLiteral("%1,%2").arg(p.x()).arg(p.y()).toStdString());
+            const QPoint pixel = at(p.x(), p.y());
+            ASSERT_TRUE(shown.rect().contains(pixel));
+            EXPECT_EQ(shown.pixelColor(pixel), c.dots ? dot : background);
+            EXPECT_EQ(shown.pixelColor(at(p.x() + 5, p.y() + 5)), background);
+        }
     }
 }
 
