@@ -13,12 +13,11 @@
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "document/uFlexText.h"
-#include "project/uDM.h"
-#include "project/uPlatform.h"
 #include "ui/uFlexCanvas.h"
 #include "ui/uFlexChildForm.h"
 
 #include "BenchTiming.h"
+#include "BenchWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -217,10 +216,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    RegisterStoredClassNames();
     QTemporaryDir tmp;
-    Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), tmp.filePath("bin"));
-    TDataModule& dm = CreateTdm(tmp.filePath("bin"));
+    TDataModule& dm = BenchDataModule(tmp);
     bool ok = true;
 
     double full = 0, drag = 0, small = 0, large = 0, fillSmall = 0, fillLarge = 0;
