@@ -14,6 +14,7 @@
 #include "ui/uMainForm.h"
 
 #include "BenchTiming.h"
+#include "BenchWindows.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -29,12 +30,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    RegisterStoredClassNames();
     QTemporaryDir tmp;
-    Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/data"), tmp.filePath("bin"));
+    TDataModule& dm = BenchDataModule(tmp);
     Platform::CopyTree(QStringLiteral(VELMARIS_SOURCE_DIR "/examples/Bottling"), tmp.filePath("Bottling"));
     const QString project = tmp.filePath("Bottling/Bottling.hxp");
-    TDataModule& dm = CreateTdm(tmp.filePath("bin"));
 
     const double files = MedianMs(kRuns, [&] {
         TMemoryTreeView tree;

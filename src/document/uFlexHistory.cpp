@@ -123,6 +123,15 @@ PANEL_GROUP_CLASS(TPanelPropsHistoryGroup)
 
 namespace {
 
+// What an identified action records: its class, its control's identifier and
+// its property's name; empty for a control without identifier.
+QString sameKey(const THistoryActionClass* cls, quint32 Id, const QString& PropName)
+{
+    if (Id == 0)
+        return QString();
+    return QString::number(quintptr(cls), 16) + QLatin1Char('/') + QString::number(Id) + QLatin1Char('/') + PropName;
+}
+
 const std::vector<TPanelGroupCaption>& panelGroupCaptions()
 {
     static const std::vector<TPanelGroupCaption> captions = {
@@ -610,6 +619,20 @@ bool TFlexPanelHistory::DoIsSame(THistoryAction* Existing, const THistoryActionC
     if (OnIsSame)
         OnIsSame(Existing, cls, Source, same);
     return same;
+}
+
+bool TFlexPanelHistory::DoSameKey(const THistoryActionClass* cls, THistorySource* Source, QString& Key)
+{
+    quint32 id = 0;
+    QString propName;
+    Key = SourceInfo(cls, Source, id, propName) ? sameKey(cls, id, propName) : QString();
+    return true;
+}
+
+QString TFlexPanelHistory::DoActionSameKey(THistoryAction* Existing)
+{
+    const auto* id = dynamic_cast<TIdHistoryAction*>(Existing);
+    return id ? sameKey(Existing->ActionClass(), id->SourceId, id->SourcePropName) : QString();
 }
 
 bool TFlexPanelHistory::DoIsRecordable(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent)

@@ -282,6 +282,9 @@ protected:
     void DoSetActionSource(THistoryAction* Action, THistorySource* Source) override;
     QString DoGetActionCaption(THistoryAction* Action, THistorySource* Source) override;
     bool DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, THistorySource* Source) override;
+    // The same action is one of the same class on the same control (and property).
+    bool DoSameKey(const THistoryActionClass* cls, THistorySource* Source, QString& Key) override;
+    QString DoActionSameKey(THistoryAction* Existing) override;
     bool DoIsRecordable(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent) override;
 
 private:

@@ -115,6 +115,7 @@ TFlexPanel::~TFlexPanel()
 {
     FDestroying = true;
     FSelList.clear();
+    FSelected.clear();
     FPanelHistory->setActive(false);
     FPanelHistory->DisableRecording();
     for (TFlexControl* c : {static_cast<TFlexControl*>(FSchemes), static_cast<TFlexControl*>(FLayers),
@@ -426,7 +427,7 @@ void TFlexPanel::UngroupTo(const TGroupRecord& Record)
 
 bool TFlexPanel::IsSelected(const TFlexControl* Control) const
 {
-    return std::find(FSelList.begin(), FSelList.end(), Control) != FSelList.end();
+    return FSelected.count(Control) > 0;
 }
 
 bool TFlexPanel::Select(TFlexControl* Control)
@@ -436,6 +437,7 @@ bool TFlexPanel::Select(TFlexControl* Control)
     for (IFlexSelectionFollower* follower : FSelectionFollowers)
         follower->BeforeSelect(Control);
     FSelList.push_back(Control);
+    FSelected.insert(Control);
     ControlNotify(Control, fnSelect);
     return true;
 }
@@ -444,11 +446,18 @@ void TFlexPanel::Unselect(TFlexControl* Control)
 {
     for (IFlexSelectionFollower* follower : FSelectionFollowers)
         follower->BeforeUnselect(Control);
-    auto it = std::find(FSelList.begin(), FSelList.end(), Control);
-    if (it == FSelList.end())
+    if (!DropSelected(Control))
         return;
-    FSelList.erase(it);
     ControlNotify(Control, fnSelect);
+}
+
+// Searched from the end: unselecting all, or deleting the selection, goes from the last one.
+bool TFlexPanel::DropSelected(const TFlexControl* Control)
+{
+    if (FSelected.erase(Control) == 0)
+        return false;
+    FSelList.erase(std::prev(std::find(FSelList.rbegin(), FSelList.rend(), Control).base()));
+    return true;
 }
 
 void TFlexPanel::UnselectAll()
@@ -549,7 +558,7 @@ void TFlexPanel::UnregisterClone(TFlexClone* Clone) { std::erase(FClones, Clone)
 
 void TFlexPanel::ForgetControl(TFlexControl* Control)
 {
-    std::erase(FSelList, Control);
+    DropSelected(Control);
     for (IFlexSelectionFollower* follower : FSelectionFollowers)
         follower->ControlGone(Control);
     if (FActiveScheme == Control)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QIODevice;
@@ -231,6 +232,8 @@ private:
     bool PlaceLoaded(TFlexControl* Control, TFlexControl* AParent, bool WithoutParent);
     void AdoptPasted(TFlexControl* Control);
     void ForgetControl(TFlexControl* Control);
+    // Takes Control out of the selection; false when it was not selected.
+    bool DropSelected(const TFlexControl* Control);
 
     qint32 FDocWidth = 240000;
     qint32 FDocHeight = 320000;
@@ -243,6 +246,8 @@ private:
     TFlexLayer* FActiveLayer = nullptr;
     TFlexCustomScheme* FActiveScheme = nullptr;
     std::vector<TFlexControl*> FSelList;
+    // FSelList's members, looked up: a selection of thousands is tested at once.
+    std::unordered_set<const TFlexControl*> FSelected;
     std::vector<IFlexSelectionFollower*> FSelectionFollowers;
     std::vector<class TFlexClone*> FClones;
     int FSelectionUpdate = 0;

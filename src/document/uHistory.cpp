@@ -132,8 +132,21 @@ THistoryAction* THistoryGroup::Add(std::unique_ptr<THistoryAction> a)
 void THistoryGroup::Remove(THistoryAction* a)
 {
     const int i = IndexOf(a);
-    if (i >= 0)
-        FActions.erase(FActions.begin() + i);
+    if (i < 0)
+        return;
+    FActions.erase(FActions.begin() + i);
+    FSameKeys.clear();
+    FSameKnown = 0;
+}
+
+bool THistoryGroup::HoldsSameKey(const QString& Key, const std::function<QString(THistoryAction*)>& KeyOf)
+{
+    for (; FSameKnown < ActionCount(); ++FSameKnown) {
+        const QString known = KeyOf(Action(FSameKnown));
+        if (!known.isEmpty())
+            FSameKeys.insert(known);
+    }
+    return !Key.isEmpty() && FSameKeys.count(Key) > 0;
 }
 
 void THistoryGroup::EndOpenMember()
@@ -242,6 +255,9 @@ THistoryAction* THistory::BeginAction(const THistoryActionClass* cls, THistorySo
 
 bool THistory::groupHoldsSame(const THistoryActionClass* cls, THistorySource* Source)
 {
+    QString key;
+    if (!OnIsSame && DoSameKey(cls, Source, key))
+        return FGroup->HoldsSameKey(key, [this](THistoryAction* a) { return DoActionSameKey(a); });
     for (int i = 0; i < FGroup->ActionCount(); ++i)
         if (DoIsSame(FGroup->Action(i), cls, Source))
             return true;
@@ -511,6 +527,10 @@ bool THistory::DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls
         OnIsSame(Existing, cls, Source, same);
     return same;
 }
+
+bool THistory::DoSameKey(const THistoryActionClass*, THistorySource*, QString&) { return false; }
+
+QString THistory::DoActionSameKey(THistoryAction*) { return QString(); }
 
 bool THistory::DoIsRecordable(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent)
 {

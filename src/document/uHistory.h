@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 enum THistoryState { hsIdle, hsRecord, hsUndo, hsRedo };
@@ -138,6 +139,10 @@ public:
     void Remove(THistoryAction* a);
     // Ends the last member when it is still recording; removes it when it asks.
     void EndOpenMember();
+    // Whether a member has the same-action key Key (not empty). KeyOf gives a
+    // member's key (empty: none); the keys of the members are taken once and
+    // kept with the group, so a group of thousands of members answers at once.
+    bool HoldsSameKey(const QString& Key, const std::function<QString(THistoryAction*)>& KeyOf);
 
 protected:
     bool ShouldDestroyAfterEnd() const override;
@@ -149,6 +154,9 @@ protected:
 
 private:
     void processMembers(THistoryState Step);
+
+    std::set<QString> FSameKeys;  // the keys of the first FSameKnown members
+    int FSameKnown = 0;
 };
 
 class THistory {
@@ -226,6 +234,13 @@ protected:
     virtual QString DoGetActionCaption(THistoryAction* Action, THistorySource* Source);
     // Default: same class and the existing action says IsSame; then the event.
     virtual bool DoIsSame(THistoryAction* Existing, const THistoryActionClass* cls, THistorySource* Source);
+    // A history whose sameness is an equal key looks the same action up in
+    // the open group instead of asking DoIsSame of every member (only while
+    // no OnIsSame event is set). DoSameKey answers false when it has no keys,
+    // else sets Key for a new action of cls on Source (empty: the same as
+    // none); DoActionSameKey gives a recorded action's key (empty: none).
+    virtual bool DoSameKey(const THistoryActionClass* cls, THistorySource* Source, QString& Key);
+    virtual QString DoActionSameKey(THistoryAction* Existing);
     // Default: true, then the event.
     virtual bool DoIsRecordable(const THistoryActionClass* cls, THistorySource* Source, THistoryGroup* Parent);
     virtual void DoChange();

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <vector>
 
 namespace {
 
@@ -236,17 +237,21 @@ void TFlexCanvas::PaintGrid(QPainter& Painter, const QRect& Exposed) const
     Painter.setPen(ColorToQColor(grid->Color));
     const int firstX = int(std::ceil((Exposed.left() - origin.x()) / stepX));
     const int firstY = int(std::ceil((Exposed.top() - origin.y()) / stepY));
-    for (int j = firstY;; ++j) {
-        const int y = origin.y() + int(std::lround(j * stepY));
-        if (y > Exposed.bottom())
-            break;
-        for (int i = firstX;; ++i) {
-            const int x = origin.x() + int(std::lround(i * stepX));
-            if (x > Exposed.right())
+    if (grid->Style == gsDots) {
+        // One call for all the dots: one call each took longer than the controls of a crowded frame.
+        std::vector<QPoint> dots;
+        for (int j = firstY;; ++j) {
+            const int y = origin.y() + int(std::lround(j * stepY));
+            if (y > Exposed.bottom())
                 break;
-            if (grid->Style == gsDots)
-                Painter.drawPoint(x, y);
+            for (int i = firstX;; ++i) {
+                const int x = origin.x() + int(std::lround(i * stepX));
+                if (x > Exposed.right())
+                    break;
+                dots.emplace_back(x, y);
+            }
         }
+        Painter.drawPoints(dots.data(), int(dots.size()));
     }
     if (grid->Style == gsLines) {
         for (int i = firstX; origin.x() + i * stepX <= Exposed.right(); ++i)
@@ -362,6 +367,14 @@ void TFlexCanvas::RememberRects()
         FKnownRects[frame->Control(i)] = frame->Control(i)->DocRect();
 }
 
+// Adding thousands of controls tells the frame thousands of times: the
+// rectangles are taken once, by the paint of the whole area that follows.
+void TFlexCanvas::ForgetRects()
+{
+    FKnownFrame = nullptr;
+    viewport()->update();
+}
+
 void TFlexCanvas::UpdateControlArea(TFlexControl* Control, bool Gone)
 {
     auto known = FKnownRects.find(Control);
@@ -397,18 +410,15 @@ void TFlexCanvas::ControlNotify(TFlexControl* Control, TFlexNotify Notify)
     case fnPan:
     case fnEditPoints:
     case fnSelectPoint:
-        RememberRects();
-        viewport()->update();
+        ForgetRects();
         break;
     case fnSelect:
         break;
     default:
-        if (dynamic_cast<TFlexServiceControl*>(Control)) {
-            RememberRects();
-            viewport()->update();
-        } else {
+        if (dynamic_cast<TFlexServiceControl*>(Control))
+            ForgetRects();
+        else
             UpdateControlArea(Control, Notify == fnDestroyed);
-        }
         break;
     }
     // A command on many controls sends many notifications: the handles follow once.

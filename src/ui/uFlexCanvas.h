@@ -101,6 +101,9 @@ private:
     QRect PaintArea(const QRect& DocRect) const;
     TFlexControl* FrameChildOf(TFlexControl* Control) const;
     void RememberRects();
+    // The frame's children changed as a whole: the whole area is repainted
+    // and the rectangles are remembered again when it is.
+    void ForgetRects();
     void UpdateControlArea(TFlexControl* Control, bool Gone);
     // The handles, marquee and snap lines: their old and new areas.
     void UpdateOverlays();

@@ -341,6 +341,55 @@ TEST_F(PanelTest, LayerFlagsMakePropertiesReadOnly)
     EXPECT_EQ(c->Left(), left + 1000);
 }
 
+// The selection keeps the order of selecting whichever way a control leaves
+// it, and a control is selected exactly while it is in that list.
+TEST_F(PanelTest, TheSelectionKeepsItsOrderWhicheverWayAControlLeavesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFlexControl* a, TFlexControl* b, TFlexControl* c)> leave;
+        const char* left;
+    };
+    const std::vector<Case> cases = {
+        {"the first unselected", [&](TFlexControl* a, TFlexControl*, TFlexControl*) { panel.Unselect(a); }, "BC"},
+        {"the middle one unselected", [&](TFlexControl*, TFlexControl* b, TFlexControl*) { panel.Unselect(b); }, "AC"},
+        {"the last unselected", [&](TFlexControl*, TFlexControl*, TFlexControl* c) { panel.Unselect(c); }, "AB"},
+        {"the middle one deleted", [&](TFlexControl*, TFlexControl* b, TFlexControl*) { b->Free(); }, "AC"},
+        {"the last deleted", [&](TFlexControl*, TFlexControl*, TFlexControl* c) { c->Free(); }, "AB"},
+        {"the first made unselectable",
+         [&](TFlexControl* a, TFlexControl*, TFlexControl*) { a->setSelectable(false); }, "BC"},
+        {"all unselected", [&](TFlexControl*, TFlexControl*, TFlexControl*) { panel.UnselectAll(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.UnselectAll();
+        std::vector<TFlexControl*> made;
+        for (const char* name : {"A", "B", "C"}) {
+            made.push_back(create());
+            made.back()->setName(QLatin1String(name));
+            ASSERT_TRUE(panel.Select(made.back()));
+        }
+        c.leave(made[0], made[1], made[2]);
+        QString left;
+        for (TFlexControl* s : panel.SelectedControls())
+            left += s->Name();
+        EXPECT_EQ(left, QLatin1String(c.left));
+        // The controls still there are selected exactly when listed; those
+        // that left can be selected again, at the end.
+        for (int i = 0; i < 3; ++i) {
+            TFlexControl* m = made[size_t(i)];
+            if (frame()->IndexOf(m) < 0)
+                continue;
+            const bool listed = left.contains(QLatin1Char(char('A' + i)));
+            EXPECT_EQ(m->IsSelected(), listed);
+            if (!listed && m->IsSelectable()) {
+                EXPECT_TRUE(panel.Select(m));
+                EXPECT_EQ(panel.Selected(panel.SelectedCount() - 1), m);
+            }
+        }
+    }
+}
+
 TEST_F(PanelTest, SelectabilityFollowsLayerAndAncestors)
 {
     TFlexControl* group = create("TFlexGroup");

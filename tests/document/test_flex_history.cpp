@@ -217,6 +217,45 @@ TEST_F(FlexHistoryTest, RepeatedChangesInOneGroupAreOneStepBackToTheFirstValue)
     }
 }
 
+// A group keeps the first action per control, property and class (it holds
+// the value to go back to); a member removed from the group no longer counts.
+TEST_F(FlexHistoryTest, AGroupKeepsOneActionPerControlPropertyAndClass)
+{
+    using TRecord = std::pair<const THistoryActionClass*, THistorySource*>;
+    struct Case {
+        const char* name;
+        std::vector<TRecord> records;
+        int kept;
+        bool removeFirstBeforeLast = false;
+    };
+    const TRecord rect1{&TDocRectHistoryActionClass, box1};
+    const TRecord aux1{&TPropHistoryActionClass, auxOf(box1)};
+    const std::vector<Case> cases = {
+        {"one rectangle twice", {rect1, rect1}, 1},
+        {"the rectangles of three controls", {rect1, {&TDocRectHistoryActionClass, box2}, {&TDocRectHistoryActionClass, box3}, rect1}, 3},
+        {"one property twice", {aux1, aux1}, 1},
+        {"two properties of one control", {aux1, {&TPropHistoryActionClass, box1->Brush()}, aux1}, 2},
+        {"a property of two controls", {aux1, {&TPropHistoryActionClass, auxOf(box2)}}, 2},
+        {"the rectangle and a property of one control", {rect1, aux1, rect1}, 2},
+        {"the rectangle again after its action was removed", {rect1, aux1, rect1}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history()->Clear();
+        inPanelGroup(&TPanelPropsHistoryGroupClass, [&] {
+            for (size_t i = 0; i < c.records.size(); ++i) {
+                if (c.removeFirstBeforeLast && i + 1 == c.records.size())
+                    history()->Group()->Remove(history()->Group()->Action(0));
+                history()->RecordAction(c.records[i].first, c.records[i].second);
+            }
+        });
+        ASSERT_EQ(history()->ActionCount(), 1);
+        auto* group = dynamic_cast<THistoryGroup*>(history()->Action(0));
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->ActionCount(), c.kept);
+    }
+}
+
 TEST_F(FlexHistoryTest, EmptyPropertyGroupsAndNestedPanelGroupsLeaveNoStep)
 {
     history()->BeginAction(&TPropHistoryGroupClass, &panel);

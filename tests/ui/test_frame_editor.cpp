@@ -2,7 +2,9 @@
 // commands: every edit is one undo step that undo and redo take back and
 // forth exactly.
 #include "FrameEditorFixture.h"
+#include "document/uFlexComplexProps.h"
 #include "document/uFlexCurve.h"
+#include "document/uFlexGrid.h"
 #include "document/uFlexGroup.h"
 #include "document/uFlexPointEdit.h"
 #include "document/uFlexProps.h"
@@ -12,6 +14,20 @@
 #include <QScrollBar>
 
 namespace {
+
+// What the drawing area has painted since it was last cleared.
+class TPaintRecorder : public QObject {
+public:
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        return QObject::eventFilter(Watched, Event);
+    }
+};
 
 // Creating with each tool of the toolbox: a drag from (50, 50) to (150, 120)
 // px makes one control of the tool's class, sized by the drag with the grid
@@ -338,6 +354,84 @@ TEST_F(FrameEditorTest, ADragStepRepaintsOnlyWhatMoved)
     EXPECT_GE(form->Canvas()->LastPaintedCount(), 1);
     EXPECT_LT(form->Canvas()->LastPaintedCount(), 50);
     QTest::mouseRelease(area(), Qt::LeftButton, {}, from + QPoint(20, 0));
+}
+
+// A moved control is repainted where it was and where it is, also when the
+// frame got it by a change of its children as a whole (adding it, undoing
+// its deletion) and it moved before the area was painted.
+TEST_F(FrameEditorTest, AMoveRepaintsTheOldAndTheNewPlace)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // with a paint after each step
+    };
+    const auto settle = [] { QApplication::processEvents(); };
+    const std::vector<Case> cases = {
+        {"added", [&] { add(QStringLiteral("Mover"), pxRect(50, 50, 20, 20)); }},
+        {"added and moved before a paint",
+         [&] {
+             add(QStringLiteral("Mover"), pxRect(50, 50, 20, 20));
+             select({"Mover"});
+             form->Editor()->MoveSelected(px(0), px(40));
+         }},
+        {"brought back by undoing its deletion",
+         [&] {
+             add(QStringLiteral("Mover"), pxRect(50, 50, 20, 20));
+             settle();
+             select({"Mover"});
+             form->RunCommand(fcDelete);
+             settle();
+             form->RunCommand(fcUndo);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = openEditor();
+        add(QStringLiteral("Other"), pxRect(300, 200, 20, 20));
+        settle();
+        c.prepare();
+        settle();
+        TFlexControl* mover = named(QStringLiteral("Mover"));
+        ASSERT_TRUE(mover);
+        const QRect before = form->Canvas()->View().TransformRect(mover->DocRect());
+        TPaintRecorder paints;
+        area()->installEventFilter(&paints);
+        select({"Mover"});
+        form->Editor()->MoveSelected(px(150), px(0));
+        settle();
+        const QRect after = form->Canvas()->View().TransformRect(mover->DocRect());
+        EXPECT_TRUE((QRegion(before) - paints.Painted).isEmpty()) << "old place not repainted";
+        EXPECT_TRUE((QRegion(after) - paints.Painted).isEmpty()) << "new place not repainted";
+        EXPECT_FALSE(paints.Painted.contains(form->Canvas()->View().TransformRect(named(QStringLiteral("Other"))->DocRect())))
+            << "the whole area was repainted";
+    }
+}
+
+// The grid's dots lie on every grid step of the frame at the zoom's scale,
+// with nothing between them, and vanish when they would be closer than four pixels.
+TEST_F(FrameEditorTest, GridDotsLieOnTheGridSteps)
+{
+    struct Case {
+        int zoom;
+        bool dots;
+    };
+    const Case cases[] = {{100, true}, {200, true}, {50, true}, {30, false}};
+    doc()->Grid()->Color = 0x0000C0;
+    const QColor dot = ColorToQColor(doc()->Grid()->Color);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        form->Canvas()->ZoomTo(c.zoom);
+        const QImage shown = area()->grab().toImage();
+        const QColor background = shown.pixelColor(at(205, 155));
+        ASSERT_NE(background, dot);
+        for (const QPoint& p : {QPoint(150, 110), QPoint(200, 150), QPoint(210, 140), QPoint(250, 190)}) {
+            SCOPED_TRACE(QStringLiteral("%1,%2").arg(p.x()).arg(p.y()).toStdString());
+            const QPoint pixel = at(p.x(), p.y());
+            ASSERT_TRUE(shown.rect().contains(pixel));
+            EXPECT_EQ(shown.pixelColor(pixel), c.dots ? dot : background);
+            EXPECT_EQ(shown.pixelColor(at(p.x() + 5, p.y() + 5)), background);
+        }
+    }
 }
 
 } // namespace
