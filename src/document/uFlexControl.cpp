@@ -229,6 +229,8 @@ void TFlexControl::ControlCreate()
 {
     if (!IsLoading())
         GenerateID();
+    else
+        FOwner->ControlLoaded(this);
     if (FOwner->AutoNames && Name().isEmpty() && !IsLoading()) {
         bool numbered = NumberedDefaultName() || FOwner->AutoNameNumbs;
         setName(shortWidgetName(FOwner->GetDefaultNewName(this, nullptr, numbered)));

@@ -518,21 +518,19 @@ void TFlexPanel::EndLoading()
 // refers to them by identifier survives the next save.
 void TFlexPanel::IdentifyUnnumbered()
 {
-    std::vector<TFlexControl*> pending{FSchemes, FLayers};
-    while (!pending.empty()) {
-        TFlexControl* control = pending.back();
-        pending.pop_back();
+    std::vector<TFlexControl*> loaded;
+    loaded.swap(FLoadedControls);
+    for (TFlexControl* control : loaded)
         if (control->ID() == 0)
             control->GenerateID();
-        for (int i = control->Count() - 1; i >= 0; --i)
-            pending.push_back(control->Control(i));
-    }
 }
 
 void TFlexPanel::AbortLoading()
 {
-    if (FIsLoading > 0 && --FIsLoading == 0)
+    if (FIsLoading > 0 && --FIsLoading == 0) {
         FRefPropsList.Clear();
+        FLoadedControls.clear();
+    }
 }
 
 // ---- called by controls
@@ -558,6 +556,8 @@ void TFlexPanel::UnregisterClone(TFlexClone* Clone) { std::erase(FClones, Clone)
 
 void TFlexPanel::ForgetControl(TFlexControl* Control)
 {
+    if (!FLoadedControls.empty())
+        std::erase(FLoadedControls, Control);
     DropSelected(Control);
     for (IFlexSelectionFollower* follower : FSelectionFollowers)
         follower->ControlGone(Control);

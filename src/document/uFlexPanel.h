@@ -209,6 +209,8 @@ public:
     // The control holding an identifier, wherever it is (null for 0).
     TFlexControl* ControlWithID(quint32 ControlID) const;
     void ControlNotify(TFlexControl* Control, TFlexNotify Notify);
+    // A control was made while loading: it may come without an identifier.
+    void ControlLoaded(TFlexControl* Control) { FLoadedControls.push_back(Control); }
     void ControlPropChanged(TFlexControl* Control, TCustomProp* Prop);
     // A layer goes away: its controls are left without a layer.
     void ForgetLayer(TFlexLayer* Layer);
@@ -254,6 +256,7 @@ private:
     int FIsLoading = 0;
     TFlexLoadFunc FLoadFunc = lfNew;
     TPropRefList FRefPropsList;
+    std::vector<TFlexControl*> FLoadedControls;  // made since the outermost loading began
     bool FDestroying = false;
     bool FEmptying = false;
     QStringList FDroppedContent;

@@ -165,6 +165,8 @@ QStringList IniListLines(const TIniObject& ini, const QString& section)
     return result;
 }
 
+bool TDataModule::ProjectIsOpen() const { return FProject && FProject->IsOpen(); }
+
 bool IniListHas(const TIniObject& ini, const QString& section, const QString& name)
 {
     const QStringList lines = IniListLines(ini, section);

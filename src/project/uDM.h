@@ -25,6 +25,8 @@ public:
 
     // ---- project part -------------------------------------------------------
     TProject* Project() const { return FProject.get(); }
+    // A project is open (not only the empty tree between projects).
+    bool ProjectIsOpen() const;
     void InitProject(IItemTreeView* ATreeView);
     void CloseProject();
     void OpenProject(const QString& fProjectName, TOpenMode mode = omEdit);

@@ -175,7 +175,7 @@ namespace {
 
 TLibraryFolders currentFolders(const TDataModule& ADm)
 {
-    const bool open = ADm.Project() && ADm.Project()->IsOpen();
+    const bool open = ADm.ProjectIsOpen();
     return {QDir(ADm.BinDir()).filePath(QStringLiteral("Images")), open ? ProjectPicturesDir() : QString()};
 }
 

@@ -347,7 +347,7 @@ void TMainForm::connectProjectCommands()
     TMainActions& a = *FActions;
     connect(a.action(QStringLiteral("NewFrame")), &QAction::triggered, this, [this] { NewFrame(); });
     connect(a.action(QStringLiteral("NewVirtualTag")), &QAction::triggered, this, [this] {
-        if (FDm.Project() && FDm.Project()->IsOpen())
+        if (FDm.ProjectIsOpen())
             NewVirtualTag(FDm.Project()->VirtualItems());
     });
     connect(a.action(QStringLiteral("DeleteFrame")), &QAction::triggered, this, [this] { DeleteFrame(); });
@@ -414,7 +414,7 @@ void TMainForm::markComingEntries()
 // The menus that need a project, and the frame entries that need more than one frame.
 void TMainForm::updateMenus()
 {
-    const bool open = FDm.Project() && FDm.Project()->IsOpen();
+    const bool open = FDm.ProjectIsOpen();
     for (const char* name : ProjectMenus)
         FActions->menu(QLatin1String(name))->menuAction()->setVisible(open);
     for (const char* dock : {"workspaceDock", "resultsDock"})
@@ -448,7 +448,7 @@ void TMainForm::createLibraryPanel()
     connect(dock, &QDockWidget::visibilityChanged, view, [view, dock] { view->setChecked(dock->isVisible()); });
 
     connect(FActions->action(QStringLiteral("ImportImages")), &QAction::triggered, this, [this] {
-        if (!FDm.Project() || !FDm.Project()->IsOpen()) {
+        if (!FDm.ProjectIsOpen()) {
             Dialogs().information(LangStr(QStringLiteral("Main.MsgOpenProjectFirst")));
             return;
         }
@@ -569,7 +569,7 @@ void TMainForm::releaseFrameEditors()
 
 bool TMainForm::AskToSaveProject()
 {
-    if (FDm.isSaved || !FDm.Project() || !FDm.Project()->IsOpen())
+    if (FDm.isSaved || !FDm.ProjectIsOpen())
         return true;
     const QString text = LangStr(QStringLiteral("Main.MsgSaveBeforeExit"));
     if (Dialogs().question(text) == TDialogAnswer::Yes)
@@ -691,7 +691,7 @@ void TMainForm::showWelcome()
 
 void TMainForm::addToProject()
 {
-    if (!FDm.Project() || !FDm.Project()->IsOpen())
+    if (!FDm.ProjectIsOpen())
         return;
     TNewOthersForm dialog(this, FDm);
     if (execDialog(dialog) != QDialog::Accepted || dialog.FileName().isEmpty())
@@ -703,7 +703,7 @@ void TMainForm::addToProject()
 
 void TMainForm::viewFiles()
 {
-    if (!FDm.Project() || !FDm.Project()->IsOpen())
+    if (!FDm.ProjectIsOpen())
         return;
     TViewFilesForm dialog(this, FDm);
     if (execDialog(dialog) != QDialog::Accepted || dialog.FileName().isEmpty())
@@ -737,7 +737,7 @@ bool TMainForm::closeProject()
 
 void TMainForm::SaveProject()
 {
-    if (!FDm.Project() || !FDm.Project()->IsOpen())
+    if (!FDm.ProjectIsOpen())
         return;
     try {
         if (TBaseChildForm* child = FChildren->Active(); child && child->isModified())
@@ -767,7 +767,7 @@ QString TMainForm::chooseProjectAsFolder()
 
 void TMainForm::SaveProjectAs()
 {
-    if (!FDm.Project() || !FDm.Project()->IsOpen())
+    if (!FDm.ProjectIsOpen())
         return;
     const QString folder = chooseProjectAsFolder();
     if (folder.isEmpty())
@@ -795,7 +795,7 @@ void TMainForm::CloseAll()
 
 void TMainForm::BackupProjects()
 {
-    if (FNoBackup || !FDm.Project() || !FDm.Project()->IsOpen())
+    if (FNoBackup || !FDm.ProjectIsOpen())
         return;
     FNoBackup = true;
     const std::optional<TBackupJob> job = PlanBackup(*FDm.Project(), FDm.RootDir(), QDateTime::currentDateTime());
@@ -851,7 +851,7 @@ void TMainForm::saveActiveChild(bool AAskName, bool AClose)
 
 void TMainForm::ProjectConfiguration()
 {
-    if (!FDm.Project() || !FDm.Project()->IsOpen())
+    if (!FDm.ProjectIsOpen())
         return;
     TFmProjectConfig dialog(this, FDm);
     dialog.setActiveDocument(ActiveFlex());
@@ -938,7 +938,7 @@ void TMainForm::NextFrame()
 
 void TMainForm::BuildProject(int AFlags)
 {
-    if (FBuilding || !FDm.Project() || !FDm.Project()->IsOpen())
+    if (FBuilding || !FDm.ProjectIsOpen())
         return;
     // Without an open frame editor the build reads the frame document from its file.
     std::unique_ptr<TFlexPanel> loaded;

@@ -126,7 +126,7 @@ TWorkspacePanel::~TWorkspacePanel() = default;
 
 IItemTreeView* TWorkspacePanel::model() const { return FModel; }
 
-bool TWorkspacePanel::projectOpen() const { return FDm.Project() && FDm.Project()->IsOpen(); }
+bool TWorkspacePanel::projectOpen() const { return FDm.ProjectIsOpen(); }
 
 void TWorkspacePanel::useTagDialogOfUserDialogs()
 {
