@@ -44,9 +44,14 @@ void TBaseChildForm::setFilename(const QString& Value)
 
 void TBaseChildForm::UpdateCaption()
 {
+    // Called at every change of a document: only a new caption is passed on
+    // (a new accessible name is announced to assistive tools each time).
     const QString name = FFilename.isEmpty() ? UntitledCaption() : QFileInfo(FFilename).completeBaseName();
-    setWindowTitle(isModified() ? name + QLatin1Char('*') : name);
-    setAccessibleName(name);
+    const QString title = isModified() ? name + QLatin1Char('*') : name;
+    if (title != windowTitle())
+        setWindowTitle(title);
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 bool TBaseChildForm::SaveToFile(const QString& FileName)
