@@ -42,6 +42,10 @@ public:
     bool AddProjectFile(const QString& fname);
     bool RemoveProjectFile(const QString& fname);
     bool ProjectExists() const;
+    // The filter texts of the binding dialog's two sides (tags to bind, tags
+    // to bind to), kept from one opening to the next while the program runs.
+    QString sSelectVar_Filter2;
+    QString sSelectVar_Filter3;
 
     // ---- installation part --------------------------------------------------
     QString RootDir() const { return FRootDir; }

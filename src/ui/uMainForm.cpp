@@ -17,6 +17,7 @@
 #include "project/uSaveProjectAs.h"
 #include "render/uRenderCommon.h"
 #include "document/uCreateProject.h"
+#include "ui/uBindVarForm.h"
 #include "ui/uBuildProgressBar.h"
 #include "ui/uChildWindows.h"
 #include "ui/uFlexCanvas.h"
@@ -89,7 +90,6 @@ const TComing ComingEntries[] = {
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
     {"RegisterDevices", "The device dialog comes with the device and tag editors."},
     {"LadderDesigner", "The ladder designer comes with the device and tag editors."},
-    {"BindTags", "Binding tags comes with the device and tag editors."},
     {"Run2", "Downloading to the panel comes with the download tools."},
     {"DownloadOnly", "Downloading to the panel comes with the download tools."},
     {"SetupDevice", "Setting up the panel comes with the download tools."},
@@ -127,6 +127,9 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     FDialogs->onStatusText = [this](int APane, const QString& AText) { ShowStatus(APane, AText); };
     FDialogs->onOpenFrameEditor = [this](const QString& AFile) { FChildren->OpenHMI(AFile); };
     FDialogs->onOpenCodeEditor = [this](const QString& AFile, int ALine) { FChildren->ActivateFile(AFile, ALine); };
+    FDialogs->onChangeTagNameInWidgets = [this](const QString& AOld, const QString& ANew) {
+        FChildren->ChangeTagNameInWidgets(AOld, ANew);
+    };
     setDialogs(nullptr);
     askOpenFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, false, t, s, f); };
     askSaveFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, true, t, s, f); };
@@ -350,6 +353,12 @@ void TMainForm::connectProjectCommands()
         if (FDm.ProjectIsOpen())
             NewVirtualTag(FDm.Project()->VirtualItems());
     });
+    connect(a.action(QStringLiteral("BindTags")), &QAction::triggered, this, [this] {
+        if (!FDm.ProjectIsOpen())
+            return;
+        TBindVarForm dialog(this, FDm);
+        execDialog(dialog);
+    });
     connect(a.action(QStringLiteral("DeleteFrame")), &QAction::triggered, this, [this] { DeleteFrame(); });
     connect(a.action(QStringLiteral("RenameFrame")), &QAction::triggered, this, [this] { RenameFrame(); });
     connect(a.action(QStringLiteral("NextFrame")), &QAction::triggered, this, [this] { NextFrame(); });
@@ -424,7 +433,7 @@ void TMainForm::updateMenus()
     const bool several = frames && frames->Schemes()->Count() > 1;
     for (const char* name : {"DeleteFrame", "NextFrame"})
         FActions->action(QLatin1String(name))->setEnabled(several);
-    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame", "NewVirtualTag"})
+    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame", "NewVirtualTag", "BindTags"})
         FActions->action(QLatin1String(name))->setEnabled(open);
     for (const char* name : {"Render", "CompileOnly", "BuildRender"})
         FActions->action(QLatin1String(name))->setEnabled(open && !FBuilding);
