@@ -1,6 +1,9 @@
 #include "ui/uChildWindows.h"
 
+#include "document/uFlexPanel.h"
+#include "document/uFlexWidget.h"
 #include "project/uDM.h"
+#include "ui/uFlexCanvas.h"
 #include "ui/uFlexChildForm.h"
 #include "ui/uScriptChildForm.h"
 
@@ -138,6 +141,30 @@ TFlexChildForm* TChildWindows::FrameEditor() const
         if (auto* frames = dynamic_cast<TFlexChildForm*>(window->widget()))
             return frames;
     return nullptr;
+}
+
+std::vector<TFlexChildForm*> TChildWindows::FrameEditors() const
+{
+    std::vector<TFlexChildForm*> editors;
+    for (QMdiSubWindow* window : FArea->subWindowList())
+        if (auto* frames = dynamic_cast<TFlexChildForm*>(window->widget()))
+            editors.push_back(frames);
+    return editors;
+}
+
+int TChildWindows::ChangeTagNameInWidgets(const QString& AOldName, const QString& ANewName)
+{
+    int changed = 0;
+    for (TFlexChildForm* editor : FrameEditors()) {
+        const int here = ::ChangeTagNameInWidgets(editor->Document(), AOldName, ANewName);
+        if (here == 0)
+            continue;
+        editor->Document()->setModified(true);
+        editor->UpdateCaption();
+        editor->Canvas()->viewport()->update();
+        changed += here;
+    }
+    return changed;
 }
 
 bool TChildWindows::CloseAll()

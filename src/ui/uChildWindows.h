@@ -4,6 +4,7 @@
 // names, opened, brought to front and saved.
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QMdiArea;
 class QWidget;
@@ -40,6 +41,12 @@ public:
     TBaseChildForm* Active() const;
     // The active frame editor, else the first open one.
     TFlexChildForm* FrameEditor() const;
+    // Every open frame editor, in the order of their windows.
+    std::vector<TFlexChildForm*> FrameEditors() const;
+    // A renamed tag: the widgets of every open frame document that name the
+    // old tag name it now; the changed documents show their change and
+    // count as modified. Returns the number of widgets changed.
+    int ChangeTagNameInWidgets(const QString& AOldName, const QString& ANewName);
     // Closes every child, asking to save changed ones; false when one stayed open.
     bool CloseAll();
     int Count() const;

@@ -84,6 +84,12 @@ bool TQtDialogs::editTag(TIOItem* tag, const QString& deviceSeries, const QStrin
     return EditTagDialog(FParent, Tdm(), tag, deviceSeries, modelName, nameEditable);
 }
 
+void TQtDialogs::changeTagNameInWidgets(const QString& oldName, const QString& newName)
+{
+    if (onChangeTagNameInWidgets)
+        onChangeTagNameInWidgets(oldName, newName);
+}
+
 void TQtDialogs::openLadderDesigner(const QString&)
 {
     statusText(2, QStringLiteral("The ladder designer comes with the device and tag editors."));

@@ -22,10 +22,13 @@ public:
     void openLadderDesigner(const QString& fileName) override;
     void editConnection(THMIConnectionItem* connection) override;
     void openSetupDevice() override;
+    void changeTagNameInWidgets(const QString& oldName, const QString& newName) override;
 
     std::function<void(int, const QString&)> onStatusText;
     std::function<void(const QString&)> onOpenFrameEditor;
     std::function<void(const QString&, int)> onOpenCodeEditor;
+    // A tag was renamed: the main window renames it in the open frame documents.
+    std::function<void(const QString& oldName, const QString& newName)> onChangeTagNameInWidgets;
 
 private:
     QString titleOr(const QString& title) const;
