@@ -93,9 +93,12 @@ TEST_F(EditVarFormTest, ShowsTheTagWithTheLanguageCaptions)
 
 TEST_F(EditVarFormTest, BadNamesKeepTheDialogOpenWithTheMessage)
 {
-    const QString message = LangStr("Misc.MsgInvalidName1") + "\n\n" + LangStr("Misc.MsgInvalidName2") + "\n"
-        + LangStr("Misc.MsgInvalidName3");
-    for (const char* bad : {"", "1abc", "a b", "Tank-1", "Füll", "x.y", " a"}) {
+    // The three language texts, an empty line after the first.
+    const QString message = "The name is not valid.\n\n"
+                            "A name may contain only the letters A-Z and a-z, the digits 0-9 and the underscore (_),\n"
+                            "and it must not begin with a digit.";
+    for (const char* bad : {"", "1abc", "9", "a b", " a", "abc ", "Tank-1", "x.y", "a$", "tab\there", "F\u00fcll",
+                            "x\u0663", "\u00c4rger"}) {
         SCOPED_TRACE(bad);
         dialogs.calls.clear();
         auto form = open();
@@ -107,6 +110,24 @@ TEST_F(EditVarFormTest, BadNamesKeepTheDialogOpenWithTheMessage)
         EXPECT_EQ(dialogs.texts("warning"), QStringList{message});
         EXPECT_EQ(tag.IOName, "Level");
         EXPECT_EQ(tag.IOComment, "tank");
+    }
+}
+
+TEST_F(EditVarFormTest, TheNumberFieldsTakeIntegersOnly)
+{
+    const std::vector<std::pair<QString, int>> cases = {{"12x", 12}, {"-3a4", -34}, {"1.5", 15}, {"4e2", 42}};
+    for (const auto& [typed, stored] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        auto form = open("User_Define(MRTUM)", "M");
+        for (const char* field : {"edDefault", "edAddress"}) {
+            QSpinBox* box = child<QSpinBox>(*form, field);
+            box->clear();
+            QTest::keyClicks(box, typed);
+        }
+        form->accept();
+        EXPECT_EQ(tag.DefaultValue, stored);
+        EXPECT_EQ(tag.Address, stored);
+        EXPECT_TRUE(dialogs.texts("warning").isEmpty());
     }
 }
 
@@ -246,14 +267,19 @@ TEST_F(EditVarFormTest, ClickingConstantLocksForceWriteAndUnclickingFreesIt)
     EXPECT_TRUE(force->isEnabled());
 }
 
-TEST_F(EditVarFormTest, AnUnofferedSourceTypeShowsNoChoiceAndIsKept)
+TEST_F(EditVarFormTest, AnUnofferedSourceTypeShowsNoChoiceAndIsStoredAsNone)
 {
     tag.SourceType = 1;  // uint32
     auto form = open();
     EXPECT_EQ(child<QComboBox>(*form, "cbSourceType")->currentIndex(), -1);
     form->accept();
-    // Storing "no choice" (-1) would make the project fail to render.
-    EXPECT_EQ(tag.SourceType, 1);
+    EXPECT_EQ(tag.SourceType, -1);
+
+    tag.SourceType = 1;
+    form = open();
+    child<QComboBox>(*form, "cbSourceType")->setCurrentText("int32");
+    form->accept();
+    EXPECT_EQ(tag.SourceType, 0);
 }
 
 TEST_F(EditVarFormTest, TheSourceTypeIsHiddenForCpuTypeThree)
@@ -278,10 +304,15 @@ TEST_F(EditVarFormTest, TheAddressIsShownForUserDefinedSeriesOnly)
     }
 }
 
-TEST_F(EditVarFormTest, ALockedNameCannotBeEdited)
+TEST_F(EditVarFormTest, TheNameTakesTheFocusUnlessItIsLocked)
 {
-    auto form = open(QString(), QString(), false);
-    EXPECT_FALSE(child<QLineEdit>(*form, "edName")->isEnabled());
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable);
+        auto form = open(QString(), QString(), editable);
+        EXPECT_EQ(child<QLineEdit>(*form, "edName")->isEnabled(), editable);
+        EXPECT_EQ(form->focusWidget(), editable ? static_cast<QWidget*>(child<QLineEdit>(*form, "edName"))
+                                                : child<QSpinBox>(*form, "edDefault"));
+    }
 }
 
 TEST_F(EditVarFormTest, CancelChangesNothing)
