@@ -34,37 +34,45 @@ namespace {
 const char* const BindProjectText = R"xml(<?xml version="1.0"?>
 <xml>
 <Project Version ="1.4">
-  <Connections>
-    <Connection Name="eth" Interface="TCPIP" Protocol="TCPIP" IP="10.0.0.2" Port="502" Server="False" SilentTime="0" />
-  </Connections>
   <Devices>
-    <Device Name="Pump" Connection="eth" Series="User_Define(MTCPM)" Model="" NetID="1" Timeout="200" ScanTime="100" WriteAOM="0">
-      <IO Type="DI" Name="Pump_DI0" RawName="DI0" />
+    <Device Name="Pump" Connection="" Series="User_Define(MTCPM)" Model="" NetID="1" Timeout="200" ScanTime="100" WriteAOM="0">
       <IO Type="DO" Name="Pump_DO0" RawName="DO0" Binding="Speed" />
+      <IO Type="DI" Name="Pump_DI0" RawName="DI0" />
       <IO Type="Virtual" Name="Pump_ENABLE_DI" RawName="ENABLE_DI" Const="1" />
       <IO Type="Virtual" Name="Pump_ENABLE_DO" RawName="ENABLE_DO" Const="1" />
       <IO Type="Virtual" Name="Pump_ENABLE_DEVICE" Default="1" RawName="ENABLE_DEVICE" Const="1" />
       <IO Type="Virtual" Name="Shared" RawName="ERROR" />
     </Device>
-    <Device Name="Tank" Connection="eth" Series="User_Define(MTCPM)" Model="" NetID="2" Timeout="200" ScanTime="100" WriteAOM="0">
+
+    <Device Name="Tank" Connection="" Series="User_Define(MTCPM)" Model="" NetID="2" Timeout="200" ScanTime="100" WriteAOM="0">
       <IO Type="AI" Name="Tank_AI0" RawName="AI0" />
       <IO Type="Virtual" Name="Tank_ENABLE_AI" RawName="ENABLE_AI" Const="1" />
       <IO Type="Virtual" Name="Tank_ENABLE_DEVICE" Default="1" RawName="ENABLE_DEVICE" Const="1" />
       <IO Type="Virtual" Name="Tank_ERROR" RawName="ERROR" />
     </Device>
+
   </Devices>
+
   <Virtual>
-    <IO Type="Virtual" Name="Speed" />
-    <IO Type="Virtual" Name="Shared" />
-    <IO Type="Virtual" Name="speedLimit" />
+      <IO Type="Virtual" Name="Speed" Default="60" />
+      <IO Type="Virtual" Name="Shared" />
+      <IO Type="Virtual" Name="speedLimit" Default="90" Comment="Bottles per minute" />
     <Folder Name="Alarms">
       <IO Type="Virtual" Name="HighLevel" Binding="Pump_DO0" />
-      <IO Type="Virtual" Name="LowLevel" />
+      <IO Type="Virtual" Name="LowLevel" Comment="Tank empty" />
     </Folder>
   </Virtual>
 </Project>
 </xml>
 )xml";
+
+// The tags part of a project file: from the devices to the end of the virtual tags.
+QString TagsPart(const QString& text)
+{
+    const qsizetype from = text.indexOf("  <Devices>");
+    const qsizetype to = text.indexOf("</Virtual>");
+    return from < 0 || to < 0 ? QString() : text.mid(from, to - from);
+}
 
 const QStringList AllScopes = {"(Global)", "(Virtual)", "    Alarms", "Pump", "Tank"};
 
@@ -186,14 +194,11 @@ protected:
                 return static_cast<TIOItem*>(item);
         return nullptr;
     }
-    // The tags part of the saved project file, from the devices to the virtual tags.
+    // The tags part of the saved project file.
     std::string savedTags() const
     {
         Tdm().SaveProjectFiles();
-        const QString text = QString::fromUtf8(ReadTestFile(workPath("B/B.hxp")));
-        const qsizetype from = text.indexOf("  <Devices>");
-        const qsizetype to = text.indexOf("</Virtual>");
-        return from < 0 || to < 0 ? std::string() : text.mid(from, to - from).toStdString();
+        return TagsPart(QString::fromUtf8(ReadTestFile(workPath("B/B.hxp")))).toStdString();
     }
 
     TMemoryTreeView tree;
@@ -218,17 +223,17 @@ TEST_F(BindVarFormTest, ShowsTheScopesAndTheTagsWithTheLanguageCaptions)
         EXPECT_EQ(box->currentIndex(), 0);
     }
     // The constant switches are on neither side; "Shared" shows as often as it occurs.
-    const std::string global = "Pump_DI0 Pump_DO0 Shared Tank_AI0 Tank_ERROR Speed Shared speedLimit HighLevel LowLevel";
+    const std::string global = "Pump_DO0 Pump_DI0 Shared Tank_AI0 Tank_ERROR Speed Shared speedLimit HighLevel LowLevel";
     EXPECT_EQ(Column(left(), 0), global);
     EXPECT_EQ(Column(right(), 0), global);
-    EXPECT_EQ(leftRows(), "Pump_DI0= Pump_DO0=Speed Shared= Tank_AI0= Tank_ERROR= Speed= Shared= speedLimit= "
+    EXPECT_EQ(leftRows(), "Pump_DO0=Speed Pump_DI0= Shared= Tank_AI0= Tank_ERROR= Speed= Shared= speedLimit= "
                           "HighLevel=Pump_DO0 LowLevel=");
     EXPECT_EQ(left()->currentRow(), 0);
 
     const std::vector<std::pair<int, std::string>> scopes = {
         {1, "Speed Shared speedLimit HighLevel LowLevel"},
         {2, "HighLevel LowLevel"},
-        {3, "Pump_DI0 Pump_DO0 Shared"},
+        {3, "Pump_DO0 Pump_DI0 Shared"},
         {4, "Tank_AI0 Tank_ERROR"},
     };
     for (const auto& [index, names] : scopes) {
@@ -288,35 +293,11 @@ TEST_F(BindVarFormTest, ADropBindsTheRowUnderThePointAndOkWritesIt)
     form->accept();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(Tdm().isSaved);
-    const QString expected = QStringLiteral(R"xml(  <Devices>
-    <Device Name="Pump" Connection="eth" Series="User_Define(MTCPM)" Model="" NetID="1" Timeout="200" ScanTime="100" WriteAOM="0">
-      <IO Type="DI" Name="Pump_DI0" RawName="DI0" />
-      <IO Type="DO" Name="Pump_DO0" RawName="DO0" Binding="Speed" />
-      <IO Type="Virtual" Name="Pump_ENABLE_DI" RawName="ENABLE_DI" Const="1" />
-      <IO Type="Virtual" Name="Pump_ENABLE_DO" RawName="ENABLE_DO" Const="1" />
-      <IO Type="Virtual" Name="Pump_ENABLE_DEVICE" Default="1" RawName="ENABLE_DEVICE" Const="1" />
-      <IO Type="Virtual" Name="Shared" RawName="ERROR" />
-    </Device>
-
-    <Device Name="Tank" Connection="eth" Series="User_Define(MTCPM)" Model="" NetID="2" Timeout="200" ScanTime="100" WriteAOM="0">
-      <IO Type="AI" Name="Tank_AI0" RawName="AI0" />
-      <IO Type="Virtual" Name="Tank_ENABLE_AI" RawName="ENABLE_AI" Const="1" />
-      <IO Type="Virtual" Name="Tank_ENABLE_DEVICE" Default="1" RawName="ENABLE_DEVICE" Const="1" />
-      <IO Type="Virtual" Name="Tank_ERROR" RawName="ERROR" />
-    </Device>
-
-  </Devices>
-
-  <Virtual>
-      <IO Type="Virtual" Name="Speed" />
-      <IO Type="Virtual" Name="Shared" />
-      <IO Type="Virtual" Name="speedLimit" />
-    <Folder Name="Alarms">
-      <IO Type="Virtual" Name="HighLevel" Binding="Pump_DO0" />
-      <IO Type="Virtual" Name="LowLevel" Binding="Tank_AI0" />
-    </Folder>
-  )xml");
-    EXPECT_EQ(savedTags(), QString(expected).replace("\n", "\r\n").toStdString());
+    // As it was read, in the file's line ends, the new binding aside.
+    const QString expected = TagsPart(BindProjectText)
+                                 .replace("\n", "\r\n")
+                                 .replace(R"(Name="LowLevel" Comment)", R"(Name="LowLevel" Binding="Tank_AI0" Comment)");
+    EXPECT_EQ(savedTags(), expected.toStdString());
 }
 
 TEST_F(BindVarFormTest, SeveralDraggedTagsBindTheRowsFromTheDropRowDown)
@@ -327,13 +308,13 @@ TEST_F(BindVarFormTest, SeveralDraggedTagsBindTheRowsFromTheDropRowDown)
     ASSERT_EQ(Column(right(), 0), "HighLevel LowLevel Shared Speed speedLimit");
     // Onto the rows Tank_AI0, Tank_ERROR and Speed: Speed is not bound to itself.
     EXPECT_TRUE(dropOnRow("Tank_AI0", {"Speed", "LowLevel", "HighLevel"}));
-    EXPECT_EQ(leftRows(), "Pump_DI0= Pump_DO0=Speed Shared= Tank_AI0=HighLevel Tank_ERROR=LowLevel "
+    EXPECT_EQ(leftRows(), "Pump_DO0=Speed Pump_DI0= Shared= Tank_AI0=HighLevel Tank_ERROR=LowLevel "
                           "Speed= Shared= speedLimit= HighLevel=Pump_DO0 LowLevel=");
     // From the last but one row: the tag past the table's end binds nothing.
     EXPECT_TRUE(dropOnRow("HighLevel", {"LowLevel", "Shared", "Speed"}));
     // A name listed twice shows its binding in both rows.
     EXPECT_TRUE(dropOnRow("Shared", {"HighLevel"}));
-    EXPECT_EQ(leftRows(), "Pump_DI0= Pump_DO0=Speed Shared=HighLevel Tank_AI0=HighLevel Tank_ERROR=LowLevel "
+    EXPECT_EQ(leftRows(), "Pump_DO0=Speed Pump_DI0= Shared=HighLevel Tank_AI0=HighLevel Tank_ERROR=LowLevel "
                           "Speed= Shared=HighLevel speedLimit= HighLevel=LowLevel LowLevel=Shared");
     form->accept();
     EXPECT_EQ(tag("Tank_AI0")->IOBinding, "HighLevel");
@@ -424,6 +405,7 @@ TEST_F(BindVarFormTest, ClickingAColumnTitleSortsByName)
     EXPECT_EQ(Column(right(), 0), "HighLevel LowLevel Shared Speed speedLimit");
     clickTitle(right(), 0);
     EXPECT_EQ(Column(right(), 0), "speedLimit Speed Shared LowLevel HighLevel");
+    EXPECT_EQ(leftRows(), "Pump_DO0=Speed Pump_DI0= Shared=");
     clickTitle(left(), 1);
     EXPECT_EQ(leftRows(), "Pump_DI0= Pump_DO0=Speed Shared=");
     clickTitle(left(), 1);
