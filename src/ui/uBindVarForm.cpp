@@ -60,7 +60,7 @@ namespace BindVarDetail {
 // the left one takes drops of such names on its rows.
 class TTagTable : public QTableWidget {
 public:
-    TTagTable(int columns) : QTableWidget(0, columns) {}
+    explicit TTagTable(int columns) : QTableWidget(0, columns) {}
 
     std::function<void()> onStartDrag;
     std::function<void(int row, const QMimeData& data)> onDrop;
@@ -201,7 +201,7 @@ void TBindVarForm::buildSide(TSide& side, bool left, const QString& what)
     side.table = Named(new TTagTable(left ? 2 : 1), QStringLiteral("grid") + name, QStringLiteral("Tags ") + what);
     side.scopeLabel = BuddyLabel(QString(), side.scope);
     side.filterLabel = BuddyLabel(QString(), side.filter);
-    QTableWidget* table = side.table;
+    TTagTable* table = side.table;
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
@@ -211,7 +211,7 @@ void TBindVarForm::buildSide(TSide& side, bool left, const QString& what)
     if (left)
         table->setColumnWidth(0, 170);
     // Any column title sorts by name.
-    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, [table = side.table] { table->sortByName(); });
+    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, [table] { table->sortByName(); });
     TSide* s = &side;
     connect(side.scope, &QComboBox::currentIndexChanged, this, [this, s] { fillTable(*s); });
     connect(side.filter, &QLineEdit::textChanged, this, [this, s] { fillTable(*s); });

@@ -223,7 +223,8 @@ TEST_F(BindVarFormTest, ShowsTheScopesAndTheTagsWithTheLanguageCaptions)
         EXPECT_EQ(box->currentIndex(), 0);
     }
     // The constant switches are on neither side; "Shared" shows as often as it occurs.
-    const std::string global = "Pump_DO0 Pump_DI0 Shared Tank_AI0 Tank_ERROR Speed Shared speedLimit HighLevel LowLevel";
+    const std::string global =
+        "Pump_DO0 Pump_DI0 Shared Tank_AI0 Tank_ERROR Speed Shared speedLimit HighLevel LowLevel";
     EXPECT_EQ(Column(left(), 0), global);
     EXPECT_EQ(Column(right(), 0), global);
     EXPECT_EQ(leftRows(), "Pump_DO0=Speed Pump_DI0= Shared= Tank_AI0= Tank_ERROR= Speed= Shared= speedLimit= "
@@ -294,9 +295,8 @@ TEST_F(BindVarFormTest, ADropBindsTheRowUnderThePointAndOkWritesIt)
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(Tdm().isSaved);
     // As it was read, in the file's line ends, the new binding aside.
-    const QString expected = TagsPart(BindProjectText)
-                                 .replace("\n", "\r\n")
-                                 .replace(R"(Name="LowLevel" Comment)", R"(Name="LowLevel" Binding="Tank_AI0" Comment)");
+    QString expected = TagsPart(BindProjectText).replace("\n", "\r\n");
+    expected.replace(R"(Name="LowLevel" Comment)", R"(Name="LowLevel" Binding="Tank_AI0" Comment)");
     EXPECT_EQ(savedTags(), expected.toStdString());
 }
 
