@@ -268,9 +268,11 @@ void TEditVarForm::writeTag()
     tag.IOBinding = edBinding->text();
     tag.ConstDefine = cbConstDefine->isChecked() ? 1 : 0;
     tag.ForceWrite = tag.ConstDefine == 1 ? 0 : (cbForceWrite->isChecked() ? 1 : 0);
-    // The choice's place among the four source types; -1 without a choice
-    // (a "uint32" tag that was not given one of the three offered types).
-    tag.SourceType = int(SourceTypeNames.indexOf(cbSourceType->currentText().toLower()));
+    // A source type the list does not offer ("uint32") stays as it is: the
+    // list cannot show it, and storing none would make the project fail to
+    // render after an edit that did not touch the type.
+    if (cbSourceType->currentIndex() >= 0)
+        tag.SourceType = int(SourceTypeNames.indexOf(cbSourceType->currentText().toLower()));
     tag.GainCode = cbGain->currentIndex();
     tag.RangeType = cbRangeType->currentText().left(2);
 }

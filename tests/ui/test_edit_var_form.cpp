@@ -267,13 +267,13 @@ TEST_F(EditVarFormTest, ClickingConstantLocksForceWriteAndUnclickingFreesIt)
     EXPECT_TRUE(force->isEnabled());
 }
 
-TEST_F(EditVarFormTest, AnUnofferedSourceTypeShowsNoChoiceAndIsStoredAsNone)
+TEST_F(EditVarFormTest, AnUnofferedSourceTypeShowsNoChoiceAndIsKept)
 {
     tag.SourceType = 1;  // uint32
     auto form = open();
     EXPECT_EQ(child<QComboBox>(*form, "cbSourceType")->currentIndex(), -1);
     form->accept();
-    EXPECT_EQ(tag.SourceType, -1);
+    EXPECT_EQ(tag.SourceType, 1);
 
     tag.SourceType = 1;
     form = open();
