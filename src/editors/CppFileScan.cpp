@@ -76,13 +76,18 @@ bool IsQualifier(const QString& t)
 }
 
 // For every token index, the index past the run of qualifiers starting
-// there, each of which may take arguments ("__alloc_size(1) _NOTHROW").
+// there, each of which may take arguments ("__alloc_size(1) _NOTHROW");
+// preprocessor lines inside the run are passed too.
 std::vector<int> QualifierRuns(const std::vector<TToken>& tokens)
 {
     const int n = int(tokens.size());
     std::vector<int> end(size_t(n) + 2);
     end[size_t(n)] = end[size_t(n) + 1] = n;
     for (int i = n - 1; i >= 0; --i) {
+        if (tokens[size_t(i)].Text.startsWith(QLatin1Char('#'))) {
+            end[size_t(i)] = end[size_t(i) + 1];
+            continue;
+        }
         if (!IsQualifier(tokens[size_t(i)].Text)) {
             end[size_t(i)] = i;
             continue;
