@@ -358,8 +358,11 @@ void TCppFileScan::structure(int keyword, bool isTypedef)
     }
     int id = structureName(keyword, ender - 1, brace, isTypedef);
     const int close = FMatchingBrace[size_t(brace)];
-    if (close >= 0 && tok(next(*FBlockStart, close + 1)) == QLatin1String(";"))
-        namesAfterBody(close, type);
+    if (close >= 0 && tok(next(*FBlockStart, close + 1)) == QLatin1String(";")) {
+        // An anonymous structure's members belong to its first name after the body.
+        const int firstName = namesAfterBody(close, type);
+        id = id < 0 ? firstName : id;
+    }
     if (id < 0)
         id = parentId();
     FStructures.push_back({id, FLevel});
@@ -385,9 +388,11 @@ int TCppFileScan::structureName(int keyword, int nameAt, int brace, bool isTyped
 }
 
 // The names after a structure's body ("} a, *b;"): each a structure
-// statement; the walk skips them when it gets there.
-void TCppFileScan::namesAfterBody(int close, const QString& type)
+// statement; the walk skips them when it gets there. Answers the first one's
+// identifier (-1 when there is none).
+int TCppFileScan::namesAfterBody(int close, const QString& type)
 {
+    int firstId = -1;
     const int end = next(*FBlockStart, close + 1);
     for (int i = close + 1; i < end; ++i) {
         if (tok(i) == QLatin1String(",") || tok(i).startsWith(QLatin1Char('#')))
@@ -396,9 +401,11 @@ void TCppFileScan::namesAfterBody(int close, const QString& type)
         TStatement st = statement(skClass, type, StripArraySuffix(tok(i), &suffix), line(i));
         st._Args = st._MethodArgs = suffix;
         st._FullText = type + QLatin1Char(' ') + tok(i);
-        record(std::move(st), QStringLiteral("-C- "));
+        const int id = record(std::move(st), QStringLiteral("-C- "));
+        firstId = firstId < 0 ? id : firstId;
     }
     FSkipList.insert(close + 1);
+    return firstId;
 }
 
 // A function shape from the cursor, recorded; false when there is none (a

@@ -51,7 +51,7 @@ private:
     bool isStructure(int at) const;
     void structure(int keyword, bool isTypedef);
     int structureName(int keyword, int nameAt, int brace, bool isTypedef);
-    void namesAfterBody(int close, const QString& type);
+    int namesAfterBody(int close, const QString& type);
     bool functionStep();
     int functionEnd(int argList) const;
     int knrBodyAt(int argList) const;
