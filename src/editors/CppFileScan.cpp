@@ -25,16 +25,18 @@ bool IsStop(const QString& t)
 
 bool IsSkipWord(const QString& t)
 {
-    static const QSet<QString> words = {"static2", "STATIC", "const", "CONST", "extern", "virtual", "if", "else",
+    static const char* const words[] = {"static2", "STATIC", "const", "CONST", "extern", "virtual", "if", "else",
                                         "return", "case", "switch", "default", "break", "new", "delete", "while",
                                         "for", "do", "throw", "try", "catch", "using", "friend"};
-    return words.contains(t);
+    if (t.size() < 2 || t.size() > 7)
+        return false;
+    return std::any_of(std::begin(words), std::end(words), [&t](const char* w) { return t == QLatin1String(w); });
 }
 
 // The access section an access word opens; false for other words.
 bool AccessWord(const QString& t, TStatementClassScope* scope = nullptr)
 {
-    const QString word = t.startsWith(QLatin1String("__")) ? t.mid(2) : t;
+    const QStringView word = QStringView(t).mid(t.startsWith(QLatin1String("__")) ? 2 : 0);
     static const std::pair<const char*, TStatementClassScope> words[] = {
         {"public", scsPublic}, {"published", scsPublished}, {"protected", scsProtected}, {"private", scsPrivate}};
     for (const auto& [name, value] : words)
@@ -120,7 +122,7 @@ private:
 
 TCppFileScan::TCppFileScan(const std::vector<TToken>& tokens, const QString& fileName, bool isHeader, TFileScanSink sink)
     : FTokens(tokens), FCount(int(tokens.size())), FFileName(fileName), FIsHeader(isHeader), FSink(std::move(sink)),
-      FMatchingBrace(tokens.size(), -1)
+      FSkipList(tokens.size(), false), FMatchingBrace(tokens.size(), -1)
 {
     const auto table = [this](const std::function<bool(const QString&)>& condition) {
         FTables.push_back(std::make_unique<TNextTable>(FTokens, condition));
@@ -177,8 +179,10 @@ bool TCppFileScan::step()
     if (FIndex >= FCount)
         return false;
     statementStep();
-    if (FSkipList.remove(FIndex))
+    if (FIndex < FCount && FSkipList[size_t(FIndex)]) {
+        FSkipList[size_t(FIndex)] = false;
         FIndex = next(*FSemicolon, FIndex) + 1;
+    }
     return FIndex < FCount;
 }
 
@@ -404,7 +408,8 @@ int TCppFileScan::namesAfterBody(int close, const QString& type)
         const int id = record(std::move(st), QStringLiteral("-C- "));
         firstId = firstId < 0 ? id : firstId;
     }
-    FSkipList.insert(close + 1);
+    if (close + 1 < FCount)
+        FSkipList[size_t(close + 1)] = true;
     return firstId;
 }
 
@@ -449,6 +454,10 @@ int TCppFileScan::functionEnd(int argList) const
 // ("int a; char *b;"), then the body. The index of the body's "{", or -1.
 int TCppFileScan::knrBodyAt(int argList) const
 {
+    // A declaration of two tokens or more must follow the list.
+    const int firstEnd = next(*FDeclEnd, argList + 1);
+    if (firstEnd - argList < 3 || !tok(firstEnd).startsWith(QLatin1Char(';')))
+        return -1;
     const QString list = tok(argList).mid(1, tok(argList).size() - 2);
     QSet<QString> names;
     for (const QString& name : list.split(QLatin1Char(','))) {

@@ -74,7 +74,7 @@ private:
     int FLevel = 0;
     std::vector<TOpenStructure> FStructures;
     TStatementClassScope FAccess = scsNone;
-    QSet<int> FSkipList;
+    std::vector<bool> FSkipList;  // token indexes at which the rest of a statement is skipped
     std::vector<int> FMatchingBrace;
     std::vector<int> FQualifiersEnd;
     std::vector<std::unique_ptr<TNextTable>> FTables;

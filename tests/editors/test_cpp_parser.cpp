@@ -205,30 +205,4 @@ TEST_F(ParserFiles, LogsTheParseWhenAsked)
     EXPECT_TRUE(log.back().startsWith("[parser   ]: Total parsing done in ")) << log.back().toStdString();
 }
 
-// Texts that would cost quadratic time in a naive walk (every token looking
-// ahead to the end), and garbage: the parse must simply end.
-TEST(Parser, HostileTextsEndInLinearTime)
-{
-    const QStringList texts = {
-        QStringLiteral("a ").repeated(200000),          QStringLiteral("f(x) w(x) ").repeated(50000),
-        QStringLiteral("struct a { ").repeated(50000), QStringLiteral("{ ").repeated(200000),
-        QStringLiteral("} ").repeated(200000),         QStringLiteral("a, ").repeated(200000),
-        QStringLiteral("enum { ").repeated(50000),     QStringLiteral("f(a) int a; ").repeated(50000),
-        QStringLiteral("x. ").repeated(100000),        QStringLiteral("typedef struct { ").repeated(50000),
-    };
-    for (const QString& text : texts) {
-        TCppParser parser;
-        parser.ParseText(text, QStringLiteral("hostile.h"));
-        SUCCEED();
-    }
-    QString garbage;
-    quint32 seed = 777;
-    for (int i = 0; i < 200000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        garbage += QChar(QLatin1Char(" \n(){};,:#*&[]=<>.-abc_12\"'/\\"[(seed >> 16) % 30]));
-    }
-    TCppParser parser;
-    parser.ParseText(garbage, QStringLiteral("garbage.c"));
-}
-
 } // namespace

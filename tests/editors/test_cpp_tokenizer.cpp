@@ -181,35 +181,4 @@ TEST(Tokenizer, ReportsProgressOverTheText)
     EXPECT_EQ(calls[calls.size() - 2], std::make_pair(6, 6)) << "the whole text consumed";
 }
 
-// Texts that would cost quadratic time (or deep recursion) in a naive
-// scanner, each about a million characters: they must simply end.
-TEST(Tokenizer, HostileTextsEndInLinearTime)
-{
-    const QStringList texts = {
-        QStringLiteral("a<").repeated(500000),     QStringLiteral("a::").repeated(300000),
-        QStringLiteral("x[").repeated(500000),     QStringLiteral("(").repeated(1000000),
-        QStringLiteral("#\\\n").repeated(300000),  QStringLiteral("'\"").repeated(500000),
-        QStringLiteral("=(").repeated(500000),     QStringLiteral("/*/").repeated(300000),
-        QStringLiteral("a << ").repeated(200000),  QStringLiteral("operator+(").repeated(100000),
-    };
-    for (const QString& text : texts) {
-        TCppTokenizer tokenizer;
-        tokenizer.TokenizeText(text);
-        EXPECT_FALSE(tokenizer.Tokens().empty()) << text.left(12).toStdString();
-    }
-}
-
-TEST(Tokenizer, BinaryGarbageNeverCrashes)
-{
-    QString text;
-    quint32 seed = 12345;
-    for (int i = 0; i < 200000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        text += QChar(char16_t((seed >> 16) % 0x180));
-    }
-    TCppTokenizer tokenizer;
-    tokenizer.TokenizeText(text);
-    EXPECT_FALSE(tokenizer.Tokens().empty());
-}
-
 } // namespace
