@@ -122,7 +122,7 @@ private:
 
 TCppFileScan::TCppFileScan(const std::vector<TToken>& tokens, const QString& fileName, bool isHeader, TFileScanSink sink)
     : FTokens(tokens), FCount(int(tokens.size())), FFileName(fileName), FIsHeader(isHeader), FSink(std::move(sink)),
-      FSkipList(tokens.size(), false), FMatchingBrace(tokens.size(), -1)
+      FSkipList(tokens.size(), false), FLinkageClose(tokens.size(), false), FMatchingBrace(tokens.size(), -1)
 {
     const auto table = [this](const std::function<bool(const QString&)>& condition) {
         FTables.push_back(std::make_unique<TNextTable>(FTokens, condition));
@@ -222,6 +222,10 @@ void TCppFileScan::statementStep()
 
 void TCppFileScan::closeBrace()
 {
+    if (FLinkageClose[size_t(FIndex)]) {
+        ++FIndex;
+        return;
+    }
     FLevel -= 2;
     if (!FStructures.empty() && FStructures.back().level == FLevel) {
         FStructures.pop_back();
@@ -270,6 +274,12 @@ void TCppFileScan::skipWord()
             ++FIndex;
     } else if (t == QLatin1String("catch")) {
         FIndex = next(*FBraces, FIndex + 1);
+    } else if (t == QLatin1String("extern") && tok(FIndex + 1) == QLatin1String("{")) {
+        // A linkage block (extern "C" { ... }, its string dropped): what it
+        // holds stays at the level of the block itself.
+        if (const int close = FMatchingBrace[size_t(FIndex + 1)]; close >= 0)
+            FLinkageClose[size_t(close)] = true;
+        FIndex += 2;
     } else {
         ++FIndex;
     }

@@ -75,6 +75,7 @@ private:
     std::vector<TOpenStructure> FStructures;
     TStatementClassScope FAccess = scsNone;
     std::vector<bool> FSkipList;  // token indexes at which the rest of a statement is skipped
+    std::vector<bool> FLinkageClose;  // the "}" of extern "C" blocks
     std::vector<int> FMatchingBrace;
     std::vector<int> FQualifiersEnd;
     std::vector<std::unique_ptr<TNextTable>> FTables;

@@ -180,10 +180,12 @@ void TCppParser::ParseText(const QString& text, const QString& fileName)
     notify(OnUpdate);
 }
 
-// A name completed with the first folder in which it exists: the current
-// file's, then the project's; the name itself when it exists in none.
-QString TCppParser::completeName(const QString& name) const
+// A name (either separator) completed with the first folder in which it
+// exists: the current file's, then the project's; the name itself when it
+// exists in none.
+QString TCppParser::completeName(const QString& written) const
 {
+    const QString name = QString(written).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QFileInfo(name).isAbsolute())
         return name;
     QStringList folders;
@@ -202,7 +204,7 @@ QString TCppParser::completeName(const QString& name) const
 // Queues a file (a C file after its header); names are compared in lower case.
 void TCppParser::queueFile(const QString& fileName)
 {
-    const QString path = QDir::fromNativeSeparators(completeName(QDir::fromNativeSeparators(fileName)));
+    const QString path = completeName(fileName);
     QStringList files;
     if (IsCfile(path)) {
         for (const char* extension : {".h", ".hpp", ".hh"}) {
@@ -265,7 +267,7 @@ void TCppParser::scanTokens(const QString& fileName)
 // Includes are recorded, never scanned.
 void TCppParser::include(const QString& fileName)
 {
-    const QString path = completeName(QDir::fromNativeSeparators(fileName)).toLower();
+    const QString path = completeName(fileName).toLower();
     FIncludes.back().IncludeFiles += QLatin1Char('"') + path + QStringLiteral("\",");
 }
 

@@ -74,6 +74,8 @@ const TParseCase ParseCases[] = {
      {"Variable int|y||2|2"}},
     {"MemberAccessIsNoFunction", "unit.c", "int v = s.f(1);\nx->call(2);\nint w;",
      {"Variable int|v||1|1", "Variable int|w||3|3"}},
+    {"LinkageBlockKeepsTheLevel", "unit.h", "#ifdef __cplusplus\nextern \"C\" {\n#endif\nint api(void);\n#ifdef __cplusplus\n}\n#endif\nint next(void);",
+     {"Function int|api|(void)|4|4", "Function int|next|(void)|8|8"}},
     {"FloatNumbersInAnInitializerList", "unit.h", "float k[] = {1.5, 2.5};\nint after(void);",
      {"Function int|after|(void)|2|2"}},
 };
@@ -104,6 +106,15 @@ TEST(Parser, StructureMembersHaveTheStructureAsParent)
                                   "inner<outer ssClassLocal scsPublic", "in<outer ssClassLocal scsPublic",
                                   "b<inner ssClassLocal scsPublic", "c<outer ssClassLocal scsPublic",
                                   "d<- ssGlobal scsNone"}));
+}
+
+TEST(Parser, WhatALinkageBlockHoldsIsAtFileLevel)
+{
+    TCppParser parser;
+    parser.ParseText(QStringLiteral("extern \"C\" {\nint api(void);\nint v;\n}\nint after;"), QStringLiteral("u.h"));
+    ASSERT_EQ(parser.Statements().size(), 3u);
+    for (const auto& st : parser.Statements())
+        EXPECT_EQ(st->_Scope, ssGlobal) << st->_Command.toStdString();
 }
 
 TEST(Parser, TextFormsOfTheKindsAndScopes)
@@ -137,7 +148,9 @@ protected:
 TEST_F(ParserFiles, ACFileCompletesItsHeadersPrototypes)
 {
     const QString header = write("Frame_Main.h", "int on_press(int id);\nint only_declared(void);\n");
-    const QString source = write("Frame_Main.c", "#include \"Frame_Main.h\"\n\nint on_press(int id)\n{\n  return id;\n}\n");
+    QDir(dir.path()).mkdir("Inc");
+    const QString helpers = write("Inc/Helpers.h", "");
+    const QString source = write("Frame_Main.c", "#include \"Frame_Main.h\"\n#include \"Inc\\Helpers.h\"\nint on_press(int id)\n{\n  return id;\n}\n");
     parser.Parse(source);
     EXPECT_EQ(Describe(parser), QStringList({"Function int|on_press|(int id)|1|3", "Function int|only_declared|(void)|2|2"}));
     const TStatement& st = *parser.Statements().front();
@@ -146,7 +159,8 @@ TEST_F(ParserFiles, ACFileCompletesItsHeadersPrototypes)
     EXPECT_EQ(parser.ScannedFiles(), QStringList({header.toLower(), source.toLower()}));
     ASSERT_EQ(parser.Includes().size(), 2u);
     EXPECT_EQ(parser.Includes()[1].BaseFile, source.toLower());
-    EXPECT_EQ(parser.Includes()[1].IncludeFiles, "\"" + header.toLower() + "\",") << "completed from the file's folder";
+    EXPECT_EQ(parser.Includes()[1].IncludeFiles, "\"" + header.toLower() + "\",\"" + helpers.toLower() + "\",")
+        << "completed from the file's folder";
 }
 
 TEST_F(ParserFiles, OtherFilesAndMissingFilesYieldNothing)
