@@ -6,13 +6,17 @@
 
 namespace {
 
+bool IsOneOf(QChar c, const char* set)
+{
+    return c.unicode() > 0 && c.unicode() < 128 && std::strchr(set, char(c.unicode()));
+}
 bool BeginsWithOneOf(const QString& t, const char* set)
 {
-    return !t.isEmpty() && std::strchr(set, t.front().toLatin1()) && t.front().unicode() < 128;
+    return !t.isEmpty() && IsOneOf(t.front(), set);
 }
 bool EndsWithOneOf(const QString& t, const char* set)
 {
-    return !t.isEmpty() && std::strchr(set, t.back().toLatin1()) && t.back().unicode() < 128;
+    return !t.isEmpty() && IsOneOf(t.back(), set);
 }
 bool EndsWithMember(const QString& t)
 {
@@ -74,7 +78,7 @@ bool IsQualifier(const QString& t)
 {
     if (!IsPlainName(t) || AccessWord(t))
         return false;
-    return t.startsWith(QLatin1Char('_')) || t == t.toUpper();
+    return t.startsWith(QLatin1Char('_')) || std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLower(); });
 }
 
 // For every token index, the index past the run of qualifiers starting
