@@ -326,7 +326,8 @@ private:
         for (;;) {
             while (IsLetter(*FCursor) || IsDigit(*FCursor))
                 advance();
-            if (span(start, FCursor) != QLatin1String("operator") || !IsOneOf(*FCursor, "*+-/["))
+            const QStringView word(reinterpret_cast<const QChar*>(start), FCursor - start);
+            if (word != QLatin1String("operator") || !IsOneOf(*FCursor, "*+-/["))
                 return;
             advance();
             if (*FCursor == u'(') {
@@ -395,10 +396,24 @@ QString WithoutLineBreaks(const QString& text)
     return out;
 }
 
+// True when clean-up would change the text: it holds a line break, a tab,
+// two blanks in a row or a slash (which may start a comment).
+bool NeedsCleaning(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (IsLineChar(c) || c == u'\t' || c == u'/' || (c == u' ' && i > 0 && text[i - 1] == QLatin1Char(' ')))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString CleanTokenText(const QString& raw)
 {
+    if (!NeedsCleaning(raw))
+        return raw;
     const QString text = WithoutLineBreaks(raw);
     QString out;
     out.reserve(text.size());
