@@ -4,6 +4,7 @@
 // skips bodies and expressions, and never fails on malformed input.
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,6 +53,13 @@ struct TStatement {
     bool _InProject = false;
 };
 
+// One scanned file and the files it includes (each a quoted lower-case
+// path followed by ",").
+struct TIncludesRec {
+    QString BaseFile;
+    QString IncludeFiles;
+};
+
 QString StatementKindStr(TStatementKind kind);
 QString StatementScopeStr(TStatementScope scope);
 QString StatementClassScopeStr(TStatementClassScope scope);
@@ -75,10 +83,15 @@ public:
     void Reset(bool keepLoaded);
     // Parses one C or header file.
     void Parse(const QString& fileName);
-    // Parses lines of text as a C file.
+    // Parses lines of text as a C file (through a temporary file "hmi*.c").
     void Parse(const QStringList& lines);
+    // Scans a text as the file of that name (nothing else is queued or read).
+    void ParseText(const QString& text, const QString& fileName);
 
     const std::vector<std::unique_ptr<TStatement>>& Statements() const { return FStatements; }
+    // The files scanned since the last reset (lower case) and their includes.
+    const QStringList& ScannedFiles() const { return FScannedFiles; }
+    const std::vector<TIncludesRec>& Includes() const { return FIncludes; }
 
     bool Enabled = true;
     bool LogStatements = false;
@@ -92,6 +105,27 @@ public:
     TNotifyEvent OnEndParsing;
 
 private:
+    TCppTokenizer& tokenizer();
+    void log(const QString& msg) const;
+    void notify(const TNotifyEvent& event) const;
+    QString completeName(const QString& name) const;
+    void queueFile(const QString& fileName);
+    void scanFile(const QString& fileName);
+    void scanTokens(const QString& fileName);
+    int addStatement(TStatement&& st);
+    void include(const QString& fileName);
+    void indexStatements();
+
     TCppTokenizer* FTokenizer = nullptr;
+    std::unique_ptr<TCppTokenizer> FOwnTokenizer;  // when the owner sets none
     std::vector<std::unique_ptr<TStatement>> FStatements;
+    // The newest function or structure of a name, kind and file pair: the
+    // add rule's search for the other half of a declaration.
+    QHash<QString, TStatement*> FNewest;
+    std::vector<TIncludesRec> FIncludes;
+    QStringList FScannedFiles;
+    QStringList FFilesToScan;
+    QString FCurrentFile;  // as given (opening), not lower-cased
+    bool FCurrentIsHeader = false;
+    int FNextId = 0;
 };

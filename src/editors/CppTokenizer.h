@@ -22,6 +22,9 @@ public:
     using TLogTokenEvent = std::function<void(const QString& msg)>;
     using TProgressEvent = std::function<void(const QString& fileName, int total, int current)>;
 
+    // An argument list longer than this many characters yields no token.
+    static constexpr int MaxArgListLength = 32768;
+
     // Disposes every token.
     void Reset();
     // Tokenizes the NUL-terminated text at startAt (nothing for null).
@@ -31,6 +34,8 @@ public:
     void Tokenize(const QString& fileName);
     // Tokenizes the whole content of a stream, from its start, as UTF-16 text.
     void Tokenize(QIODevice* stream);
+    // Tokenizes a text up to its end or its first NUL, whichever comes first.
+    void TokenizeText(const QString& text);
 
     // The tokens of the last run, ending with one token of empty text.
     const std::vector<TToken>& Tokens() const { return FTokens; }
@@ -40,5 +45,13 @@ public:
     TProgressEvent OnProgress;
 
 private:
+    void log(const QString& msg) const;
+    void logTokens() const;
+
     std::vector<TToken> FTokens;
 };
+
+// The clean-up applied to every token's text: line breaks (and the
+// backslashes that continue lines) removed, runs of tabs and blanks made one
+// blank, comments removed.
+QString CleanTokenText(const QString& text);
