@@ -88,7 +88,7 @@ qint32 CodeOfGain(qint32 AGain)
     return at == end ? 0 : qint32(at - std::begin(GainMultipliers));
 }
 
-TDeviceTagTable::TDeviceTagTable(const TDataModule& dm) : FDm(dm) {}
+TDeviceTagTable::TDeviceTagTable(const TDataModule& dm) : FDm(&dm) {}
 
 int TDeviceTagTable::IndexOf(const QString& AShortName) const
 {
@@ -120,16 +120,16 @@ void TDeviceTagTable::LoadFromDevice(const THMIDeviceItem& ADevice)
 void TDeviceTagTable::readDefaultTypeCodes(const QString& series, const QString& model)
 {
     QStringList codes;
-    FDm.GetAioTypeCodes(series, model + QStringLiteral("_AI"), codes);
+    FDm->GetAioTypeCodes(series, model + QStringLiteral("_AI"), codes);
     FDefaultAI = codes.value(0).left(2);
-    FDm.GetAioTypeCodes(series, model + QStringLiteral("_AO"), codes);
+    FDm->GetAioTypeCodes(series, model + QStringLiteral("_AO"), codes);
     FDefaultAO = codes.value(0).left(2);
 }
 
 bool TDeviceTagTable::LoadTagInfo(const QString& sDeviceSeriesName, const QString& sModelName)
 {
     Clear();
-    const auto ini = FDm.CreateDeviceSeriesIni(sDeviceSeriesName);
+    const auto ini = FDm->CreateDeviceSeriesIni(sDeviceSeriesName);
     readDefaultTypeCodes(sDeviceSeriesName, sModelName);
     const QString alias =
         ini ? ini->ReadString(QStringLiteral("Category"), sModelName, QString()).trimmed() : QString();

@@ -91,7 +91,7 @@ private:
     bool hasChannel(TIOType type, qint32 address) const;
     void readDefaultTypeCodes(const QString& series, const QString& model);
 
-    const TDataModule& FDm;
+    const TDataModule* FDm;  // the catalogue; a pointer keeps the table copyable
     QList<TDeviceTagRow> FRows;
     QString FDefaultAI, FDefaultAO;
     bool FDirty = false;

@@ -87,7 +87,6 @@ struct TComing {
 const TComing ComingEntries[] = {
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
-    {"RegisterDevices", "The device dialog comes with the device and tag editors."},
     {"LadderDesigner", "The ladder designer comes with the device and tag editors."},
     {"BindTags", "Binding tags comes with the device and tag editors."},
     {"Run2", "Downloading to the panel comes with the download tools."},
@@ -179,6 +178,7 @@ void TMainForm::createPanels()
 {
     FWorkspace = new TWorkspacePanel(nullptr, FDm);
     FWorkspace->useTagDialogOfUserDialogs();
+    connectDeviceDialogs();
     FWorkspace->onNewProgram = [this](TNewProgramKind AKind) {
         const bool added = AKind == npLadder ? TNewProgramForm::Select_Ladder(this, FDm)
                            : AKind == npCFile ? TNewProgramForm::Select_C(this, FDm)
@@ -223,6 +223,18 @@ void TMainForm::createPanels()
         results->setChecked(bottom->isVisible());
     });
     createInspectorDock();
+}
+
+// The device and connection dialogs behind the workspace's commands, a
+// double click on a connection and "&Register Devices (I/O)" [F3].
+void TMainForm::connectDeviceDialogs()
+{
+    FWorkspace->useDeviceDialogs(this, [this](QDialog& ADialog) { return execDialog(ADialog); });
+    FDialogs->onEditConnection = [this](THMIConnectionItem* AConnection) { FWorkspace->onEditConnection(AConnection); };
+    connect(FActions->action(QStringLiteral("RegisterDevices")), &QAction::triggered, this, [this] {
+        if (FDm.ProjectIsOpen())
+            FWorkspace->onNewDevice();
+    });
 }
 
 // The tool bars, each with its entry in the View menu (sorted by name).
@@ -424,7 +436,7 @@ void TMainForm::updateMenus()
     const bool several = frames && frames->Schemes()->Count() > 1;
     for (const char* name : {"DeleteFrame", "NextFrame"})
         FActions->action(QLatin1String(name))->setEnabled(several);
-    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame", "NewVirtualTag"})
+    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame", "NewVirtualTag", "RegisterDevices"})
         FActions->action(QLatin1String(name))->setEnabled(open);
     for (const char* name : {"Render", "CompileOnly", "BuildRender"})
         FActions->action(QLatin1String(name))->setEnabled(open && !FBuilding);

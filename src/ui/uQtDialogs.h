@@ -26,6 +26,8 @@ public:
     std::function<void(int, const QString&)> onStatusText;
     std::function<void(const QString&)> onOpenFrameEditor;
     std::function<void(const QString&, int)> onOpenCodeEditor;
+    // The connection dialog of the workspace's "&Edit Connection".
+    std::function<void(THMIConnectionItem*)> onEditConnection;
 
 private:
     QString titleOr(const QString& title) const;
