@@ -7,6 +7,7 @@
 #include "project/uNameCompare.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -167,13 +168,16 @@ TDeviceTagRow TDeviceTagTable::channelRow(const QString& shortName, qint32 defau
 // channel row, so that channels stay before the registers.
 int TDeviceTagTable::insertAfterLast(TIOType type, const TDeviceTagRow& row)
 {
-    int at = -1;
-    for (int i = 0; i < Count(); ++i)
-        if (ChannelTypeOfName(FRows[i].TagName) == type)
-            at = i;
-    for (int i = 0; at < 0 && i < Count(); ++i)
-        if (ChannelTypeOfName(FRows[i].TagName) != ioVirtual)
-            at = std::max(at, i);
+    const auto lastRow = [this](const std::function<bool(TIOType)>& pred) {
+        int last = -1;
+        for (int i = 0; i < Count(); ++i)
+            if (pred(ChannelTypeOfName(FRows[i].TagName)))
+                last = i;
+        return last;
+    };
+    int at = lastRow([type](TIOType t) { return t == type; });
+    if (at < 0)
+        at = lastRow([](TIOType t) { return t != ioVirtual; });
     FRows.insert(at + 1, row);
     FDirty = true;
     return at + 1;
