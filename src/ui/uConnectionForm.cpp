@@ -100,6 +100,7 @@ void TConnectionForm::buildLayout()
     QDialogButtonBox* buttons = CreateLangOkCancel(*this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     layout->addWidget(buttons);
+    setMinimumWidth(420);
 }
 
 QWidget* TConnectionForm::buildTCPIPGroup()

@@ -158,7 +158,10 @@ void TDevicesForm::buildLayout()
     tvTags->setSelectionBehavior(QAbstractItemView::SelectRows);
     tvTags->setSelectionMode(QAbstractItemView::SingleSelection);
     tvTags->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvTags->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView* header = tvTags->horizontalHeader();
+    header->setDefaultSectionSize(76);
+    header->setSectionResizeMode(colTagDesc, QHeaderView::Stretch);
+    header->resizeSection(colTagName, 130);
     tvTags->verticalHeader()->setDefaultSectionSize(tvTags->fontMetrics().height() + 6);
     connect(tvTags, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { editRow(index.row()); });
 
