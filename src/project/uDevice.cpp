@@ -205,7 +205,7 @@ void THMIDeviceItem::LoadData(const TXMLNode& ANode)
         MarkSwitchRegistersConstant(*this);
     MigrateLegacyTypeCode(*this, QStringLiteral("TYPECODE_AI"), ioAI);
     MigrateLegacyTypeCode(*this, QStringLiteral("TYPECODE_AO"), ioAO);
-    if (!UserDefinedSeries.contains(FDeviceSeries))
+    if (!IsUserDefinedSeries(FDeviceSeries))
         ResetAddresses(*this);
 }
 
@@ -350,6 +350,8 @@ qint32 DefaultConstDefine(const QString& AShortName)
         return AShortName.startsWith(QLatin1String("SET_")) ? 1 : 0;
     return 0;
 }
+
+bool IsUserDefinedSeries(const QString& ASeries) { return UserDefinedSeries.contains(ASeries); }
 
 qint32 DefaultForceWrite(const QString& AShortName) { return AShortName.contains(QLatin1String("IR_Out")) ? 1 : 0; }
 

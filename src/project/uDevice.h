@@ -90,6 +90,9 @@ bool IoIsConstant(const QString& ADeviceName, const QString& AShortName);
 // The constant marker and force-write flag the device dialog proposes for a control register.
 qint32 DefaultConstDefine(const QString& AShortName);
 qint32 DefaultForceWrite(const QString& AShortName);
+// One of the series "User_Define(MTCPM)", "User_Define(MRTUM)", "User_Define(MASCM)"
+// (exact case): devices whose tags keep their own Modbus addresses.
+bool IsUserDefinedSeries(const QString& ASeries);
 // Device names: adding, renaming and deleting through the workspace.
 bool CheckNewDeviceName(const THMIDeviceItem* ADevice);
 bool RenameDevice(THMIDeviceItem* ADevice, const QString& ANewName);

@@ -88,7 +88,6 @@ struct TComing {
 const TComing ComingEntries[] = {
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
-    {"RegisterDevices", "The device dialog comes with the device and tag editors."},
     {"LadderDesigner", "The ladder designer comes with the device and tag editors."},
     {"Run2", "Downloading to the panel comes with the download tools."},
     {"DownloadOnly", "Downloading to the panel comes with the download tools."},
@@ -182,6 +181,7 @@ void TMainForm::createPanels()
 {
     FWorkspace = new TWorkspacePanel(nullptr, FDm);
     FWorkspace->useTagDialogOfUserDialogs();
+    connectDeviceDialogs();
     FWorkspace->onNewProgram = [this](TNewProgramKind AKind) {
         const bool added = AKind == npLadder ? TNewProgramForm::Select_Ladder(this, FDm)
                            : AKind == npCFile ? TNewProgramForm::Select_C(this, FDm)
@@ -226,6 +226,18 @@ void TMainForm::createPanels()
         results->setChecked(bottom->isVisible());
     });
     createInspectorDock();
+}
+
+// The device and connection dialogs behind the workspace's commands, a
+// double click on a connection and "&Register Devices (I/O)" [F3].
+void TMainForm::connectDeviceDialogs()
+{
+    FWorkspace->useDeviceDialogs(this, [this](QDialog& ADialog) { return execDialog(ADialog); });
+    FDialogs->onEditConnection = [this](THMIConnectionItem* AConnection) { FWorkspace->onEditConnection(AConnection); };
+    connect(FActions->action(QStringLiteral("RegisterDevices")), &QAction::triggered, this, [this] {
+        if (FDm.ProjectIsOpen())
+            FWorkspace->onNewDevice();
+    });
 }
 
 // The tool bars, each with its entry in the View menu (sorted by name).
@@ -433,7 +445,8 @@ void TMainForm::updateMenus()
     const bool several = frames && frames->Schemes()->Count() > 1;
     for (const char* name : {"DeleteFrame", "NextFrame"})
         FActions->action(QLatin1String(name))->setEnabled(several);
-    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame", "NewVirtualTag", "BindTags"})
+    for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame", "NewVirtualTag", "BindTags",
+                             "RegisterDevices"})
         FActions->action(QLatin1String(name))->setEnabled(open);
     for (const char* name : {"Render", "CompileOnly", "BuildRender"})
         FActions->action(QLatin1String(name))->setEnabled(open && !FBuilding);

@@ -113,6 +113,7 @@ private:
     void connectWindowCommands();
     void connectHelpCommands();
     void markComingEntries();
+    void connectDeviceDialogs();
     // ---- frame editing commands
     void connectEditCommands();
     TFlexChildForm* activeFrameEditor() const;

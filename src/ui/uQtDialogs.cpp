@@ -95,9 +95,10 @@ void TQtDialogs::openLadderDesigner(const QString&)
     statusText(2, QStringLiteral("The ladder designer comes with the device and tag editors."));
 }
 
-void TQtDialogs::editConnection(THMIConnectionItem*)
+void TQtDialogs::editConnection(THMIConnectionItem* connection)
 {
-    statusText(2, QStringLiteral("The connection dialog comes with the device and tag editors."));
+    if (onEditConnection)
+        onEditConnection(connection);
 }
 
 void TQtDialogs::openSetupDevice() { statusText(2, QStringLiteral("Setting up the panel comes with the download tools.")); }

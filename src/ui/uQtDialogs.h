@@ -29,6 +29,8 @@ public:
     std::function<void(const QString&, int)> onOpenCodeEditor;
     // A tag was renamed: the main window renames it in the open frame documents.
     std::function<void(const QString& oldName, const QString& newName)> onChangeTagNameInWidgets;
+    // The connection dialog of the workspace's "&Edit Connection".
+    std::function<void(THMIConnectionItem*)> onEditConnection;
 
 private:
     QString titleOr(const QString& title) const;

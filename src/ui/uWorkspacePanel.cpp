@@ -7,6 +7,8 @@
 #include "project/uIOItem.h"
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
+#include "ui/uConnectionForm.h"
+#include "ui/uDevicesForm.h"
 #include "ui/uWorkspaceModel.h"
 
 #include <QApplication>
@@ -135,6 +137,23 @@ void TWorkspacePanel::useTagDialogOfUserDialogs()
             NewVirtualTag(FDm.Project()->VirtualItems());
     };
     onEditTag = [](TIOItem* tag) { tag->Edit(); };
+}
+
+void TWorkspacePanel::useDeviceDialogs(QWidget* parent, const std::function<int(QDialog&)>& exec)
+{
+    TWorkspaceCommands& cmd = FModel->commands();
+    const auto newConnection = [this, parent, exec, &cmd] {
+        return cmd.NewConnection([&] { return NewConnectionDialog(parent, FDm, exec); });
+    };
+    const auto deviceDialog = [this, parent, exec, newConnection](THMIDeviceItem* device) {
+        return EditDeviceDialog(parent, FDm, device, exec, newConnection);
+    };
+    onNewConnection = [newConnection] { newConnection(); };
+    onEditConnection = [this, parent, exec, &cmd](THMIConnectionItem* connection) {
+        cmd.EditConnection(connection, [&](THMIConnectionItem* c) { return EditConnectionDialog(parent, FDm, c, exec); });
+    };
+    onNewDevice = [deviceDialog, &cmd] { cmd.NewDevice(deviceDialog); };
+    onEditDevice = [deviceDialog, &cmd](THMIDeviceItem* device) { cmd.EditDevice(device, deviceDialog); };
 }
 
 // ---- menus -------------------------------------------------------------------------

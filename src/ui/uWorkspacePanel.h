@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+class QDialog;
 class QMenu;
 class QTreeView;
 class QModelIndex;
@@ -47,6 +48,10 @@ public:
     // Sets onNewVirtualTag and onEditTag to the model's own commands, which
     // open the tag dialog through IUserDialogs::editTag (once it has one).
     void useTagDialogOfUserDialogs();
+    // Sets onNewDevice, onEditDevice, onNewConnection and onEditConnection to
+    // the workspace commands with the device and connection dialogs (run by
+    // exec, over parent).
+    void useDeviceDialogs(QWidget* parent, const std::function<int(QDialog&)>& exec);
 
     // ---- tree events ---------------------------------------------------------------
     // The popup menu registered for an item's class (null: none).

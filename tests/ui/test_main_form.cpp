@@ -95,9 +95,10 @@ TEST_F(MainFormTest, MenusFollowTheOpenProject)
     EXPECT_TRUE(form->Actions().action("BuildRender")->isEnabled());
 
     // Entries whose windows come later say so instead of pretending.
-    QAction* device = form->Actions().action("RegisterDevices");
-    EXPECT_FALSE(device->isEnabled());
-    EXPECT_TRUE(device->toolTip().contains("device dialog")) << device->toolTip().toStdString();
+    QAction* update = form->Actions().action("UpdateSabrix8");
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_TRUE(update->toolTip().contains("firmware")) << update->toolTip().toStdString();
+    EXPECT_TRUE(form->Actions().action("RegisterDevices")->isEnabled());
     EXPECT_TRUE(form->Actions().action("NewVirtualTag")->isEnabled());
 }
 
