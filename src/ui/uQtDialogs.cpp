@@ -2,6 +2,7 @@
 
 #include "project/uDM.h"
 #include "ui/uEditVarForm.h"
+#include "ui/uLadderDesignerForm.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -84,9 +85,12 @@ bool TQtDialogs::editTag(TIOItem* tag, const QString& deviceSeries, const QStrin
     return EditTagDialog(FParent, Tdm(), tag, deviceSeries, modelName, nameEditable);
 }
 
-void TQtDialogs::openLadderDesigner(const QString&)
+void TQtDialogs::openLadderDesigner(const QString& fileName)
 {
-    statusText(2, QStringLiteral("The ladder designer comes with the device and tag editors."));
+    if (onOpenLadderDesigner)
+        onOpenLadderDesigner(fileName);
+    else if (TdmExists())
+        OpenLadderDesigner(Tdm(), fileName, FParent);
 }
 
 void TQtDialogs::editConnection(THMIConnectionItem*)

@@ -18,14 +18,16 @@ public:
     void openFrameEditor(const QString& fileName) override;
     void openCodeEditor(const QString& fileName, int line) override;
     bool editTag(TIOItem* tag, const QString& deviceSeries, const QString& modelName, bool nameEditable) override;
-    // Windows that come with later work say so in the status bar.
+    // The ladder designer on the file, modally (onOpenLadderDesigner when set).
     void openLadderDesigner(const QString& fileName) override;
+    // Windows that come with later work say so in the status bar.
     void editConnection(THMIConnectionItem* connection) override;
     void openSetupDevice() override;
 
     std::function<void(int, const QString&)> onStatusText;
     std::function<void(const QString&)> onOpenFrameEditor;
     std::function<void(const QString&, int)> onOpenCodeEditor;
+    std::function<void(const QString&)> onOpenLadderDesigner;
 
 private:
     QString titleOr(const QString& title) const;
