@@ -108,6 +108,7 @@ protected:
             auto* grid = child<QTableWidget>(d, "gridVars");
             for (int row = 0; row < grid->rowCount(); ++row)
                 if (grid->item(row, 0)->text() == name) {
+                    grid->scrollToItem(grid->item(row, 0));
                     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
                     break;
                 }
