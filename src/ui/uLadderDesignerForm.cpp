@@ -17,7 +17,6 @@
 #include "ui/uLabelForm.h"
 #include "ui/uSelectVarForm.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -141,6 +140,17 @@ public:
         update();
     }
     const QImage& Picture() const { return FPicture; }
+    // Moves the inverted cursor cell of the picture from one rectangle to another.
+    void moveCursor(const QRect& AFrom, const QRect& ATo)
+    {
+        QPainter painter(&FPicture);
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.fillRect(AFrom, Qt::black);
+        painter.fillRect(ATo, Qt::black);
+        painter.end();
+        update(AFrom);
+        update(ATo);
+    }
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override
@@ -205,7 +215,7 @@ TLadderDesignerForm::TLadderDesignerForm(TDataModule& ADataModule, QWidget* APar
     TLadderView::ResetCellWidth();
     FView.Project = FDm.Project();
     FView.Clipboard = &FDesktopClipboard;
-    FView.RefreshEvent = [this] { refresh(); };
+    FView.RefreshEvent = [this] { viewRefreshed(); };
     execDialog = [](QDialog& ADialog) { return ADialog.exec(); };
     askOpenFile = [this](const QString& t, const QString& s, const QString& f) {
         return QFileDialog::getOpenFileName(this, t, s, f);
@@ -266,7 +276,10 @@ QAction* TLadderDesignerForm::addCommand(const QString& AName, const QString& AT
     // The drawing area takes the keys itself (handleKey), so that they work
     // whether or not the window is the active one.
     action->setShortcutContext(Qt::WidgetShortcut);
-    connect(action, &QAction::triggered, this, [ARun] { ARun(); });
+    connect(action, &QAction::triggered, this, [this, ARun] {
+        beginEdit();
+        ARun();
+    });
     FActions.push_back(action);
     return action;
 }
@@ -374,6 +387,7 @@ void TLadderDesignerForm::createToolBar(QToolBar* ABar)
 
 bool TLadderDesignerForm::handleKey(QKeyEvent* AEvent)
 {
+    beginEdit();
     const QKeySequence key(AEvent->keyCombination());
     for (QAction* action : FActions)
         if (action->shortcuts().contains(key)) {
@@ -575,6 +589,7 @@ void TLadderDesignerForm::paste()
 
 void TLadderDesignerForm::doubleClick()
 {
+    beginEdit();
     TLadderNode* focus = FView.GetFocusNode(true);
     if (auto* jump = dynamic_cast<TLadderJump*>(focus))
         editJump(jump);
@@ -659,15 +674,20 @@ bool TLadderDesignerForm::selectFunctionBlock(TLadderFunctionBlock* ABlock)
 
 TLadderState TLadderDesignerForm::state()
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    FView.SaveToStream(&buffer);
-    return {buffer.data(), QPoint(FView.ViewLeft(), FView.ViewTop()), QPoint(FView.FocusCol(), FView.FocusRow())};
+    return {FTextCache.Text(Ladder()), QPoint(FView.ViewLeft(), FView.ViewTop()),
+            QPoint(FView.FocusCol(), FView.FocusRow())};
 }
 
+void TLadderDesignerForm::beginEdit() { FEditEntry = FView.GetCurrentRung(); }
+
+// The edit changed the entry that was under the cursor, or the one that is
+// there now (a new entry takes the cursor's place); others keep their text.
 void TLadderDesignerForm::edited()
 {
     FView.Calc();
+    FTextCache.Changed(FEditEntry);
+    FTextCache.Changed(FView.GetCurrentRung());
+    FEditEntry = nullptr;
     FHistory.Record(state());
     refresh();
 }
@@ -678,6 +698,7 @@ void TLadderDesignerForm::restore(const TLadderState& AState, QPoint AOrigin, QP
     const TXMLNode root = xml.loadBytes(AState.Text);
     TLadderReader reader(FDm.Project());
     Ladder().Clear();
+    FTextCache.Clear();
     if (root.Ok())
         Ladder().ReadData(root, reader);
     FView.Calc();
@@ -720,6 +741,7 @@ void TLadderDesignerForm::LoadLadder(const QString& AFileName)
 {
     setFileName(AFileName);
     Ladder().Clear();
+    FTextCache.Clear();
     if (!AFileName.isEmpty() && QFileInfo(AFileName).isFile()) {
         try {
             FView.LoadFromFile(AFileName);
@@ -809,6 +831,7 @@ void TLadderDesignerForm::NewProgram()
         != TDialogAnswer::Yes)
         return;
     Ladder().Clear();
+    FTextCache.Clear();
     edited();
 }
 
@@ -900,8 +923,29 @@ void TLadderDesignerForm::gotoCell(QPoint ACell) { FView.GotoCell(ACell); }
 void TLadderDesignerForm::refresh()
 {
     FPaintBox->setPicture(FView.Picture());
+    FShown = {QPoint(FView.ViewLeft(), FView.ViewTop()), QPoint(FView.FocusCol(), FView.FocusRow()),
+              QSize(FView.Width(), FView.Height()), TLadderNode::CellWidth()};
     updateStatus();
     updateScrollBars();
+}
+
+void TLadderDesignerForm::viewRefreshed()
+{
+    const QPoint origin(FView.ViewLeft(), FView.ViewTop());
+    const QPoint focus(FView.FocusCol(), FView.FocusRow());
+    const int width = TLadderNode::CellWidth();
+    if (origin != FShown.Origin || QSize(FView.Width(), FView.Height()) != FShown.Size || width != FShown.CellWidth
+        || FPaintBox->Picture().isNull()) {
+        refresh();
+        return;
+    }
+    if (focus != FShown.Focus) {
+        const QSize cell(width, TLadderNode::CellHeight);
+        FPaintBox->moveCursor(QRect(QPoint(FShown.Focus.x() * width, FShown.Focus.y() * cell.height()), cell),
+                              QRect(QPoint(focus.x() * width, focus.y() * cell.height()), cell));
+        FShown.Focus = focus;
+    }
+    updateStatus();
 }
 
 void TLadderDesignerForm::updateStatus()

@@ -102,6 +102,8 @@ private:
     void editFunctionBlock(TLadderFunctionBlock* ABlock, QPoint ACell);
     bool selectFunctionBlock(TLadderFunctionBlock* ABlock);
     void showBuildText();
+    // Notes the entry under the cursor before an edit (its text changes).
+    void beginEdit();
     // Lays out, records the undo state, repaints.
     void edited();
     void restore(const TLadderState& AState, QPoint AOrigin, QPoint AFocus);
@@ -113,7 +115,11 @@ private:
     void gotoCell(QPoint ACell);
 
     // ---- showing ---------------------------------------------------------------
+    // Paints the whole drawing area again.
     void refresh();
+    // The view asks for a repaint: when only the cursor moved, only its old
+    // and new cells are painted again.
+    void viewRefreshed();
     void updateStatus();
     void updateScrollBars();
     QString startFolder() const;
@@ -123,6 +129,15 @@ private:
     TLadderView FView;
     QString FLadderName;
     TLadderHistory FHistory;
+    TLadderTextCache FTextCache;
+    const TLadderNode* FEditEntry = nullptr;
+    // What the picture shows: the view's origin and cursor, the area's size and the cell width.
+    struct TShown {
+        QPoint Origin{-1, -1};
+        QPoint Focus;
+        QSize Size;
+        int CellWidth = 0;
+    } FShown;
     QByteArray FSavedText;
     TQtClipboard FDesktopClipboard;
     TLadderPaintBox* FPaintBox;

@@ -1,5 +1,47 @@
 #include "ui/uLadderHistory.h"
 
+#include "ladder/uLadderNode.h"
+
+#include <QBuffer>
+
+namespace {
+
+// The lines of one entry as the file holds them (without the writer's byte-order mark).
+QByteArray entryText(const TLadderNode& AEntry)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TLadderWriter writer(&buffer);
+    AEntry.WriteData(writer);
+    writer.Commit();
+    return buffer.data().mid(3);
+}
+
+} // namespace
+
+QByteArray TLadderTextCache::Text(TLadderList& AList)
+{
+    AList.Optimize();
+    AList.Calc();
+    std::unordered_map<const TLadderNode*, QByteArray> kept;
+    QByteArray text("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<xml>\r\n");
+    for (int i = 0; i < AList.Count(); ++i) {
+        const TLadderNode* entry = AList.Items(i);
+        const auto known = FEntries.find(entry);
+        const QByteArray lines = known != FEntries.end() ? known->second : entryText(*entry);
+        kept.emplace(entry, lines);
+        text += lines;
+    }
+    FEntries = std::move(kept);
+    return text + "</xml>\r\n";
+}
+
+void TLadderTextCache::Changed(const TLadderNode* AEntry)
+{
+    if (AEntry)
+        FEntries.erase(AEntry);
+}
+
 void TLadderHistory::Reset(const TLadderState& AState)
 {
     FStates.assign(1, AState);

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QPoint>
 #include <deque>
+#include <unordered_map>
+
+class TLadderList;
+class TLadderNode;
 
 // A state of the designer: the program in its file form and the cursor.
 struct TLadderState {
@@ -34,4 +38,19 @@ public:
 private:
     std::deque<TLadderState> FStates;
     int FIndex = -1;
+};
+
+// The program's file text made entry by entry: an entry's text is kept until
+// it is marked changed, so that the state after an edit costs the text of the
+// edited rung rather than of the whole program. Entries are known by address:
+// Clear whenever the program's entries are replaced wholesale.
+class TLadderTextCache {
+public:
+    // The text SaveToStream writes (the program is optimized and laid out first).
+    QByteArray Text(TLadderList& AList);
+    void Changed(const TLadderNode* AEntry);
+    void Clear() { FEntries.clear(); }
+
+private:
+    std::unordered_map<const TLadderNode*, QByteArray> FEntries;
 };

@@ -288,6 +288,24 @@ TEST_F(LadderDesignerTest, UndoAndRedoRestoreTheExactProgramAndCursor)
     EXPECT_TRUE(f->IsSaved());
 }
 
+// Deleting a branch makes the rung one row shorter, so that the cursor ends
+// on the next rung: redo still brings back the rung as the edit left it.
+TEST_F(LadderDesignerTest, RedoBringsBackARungThatMovedFromUnderTheCursor)
+{
+    auto f = open(projectFile("Main.ldx"));
+    key(*f, Qt::Key_F2);
+    key(*f, Qt::Key_M, Qt::ControlModifier);
+    key(*f, Qt::Key_Right);
+    key(*f, Qt::Key_F4);
+    key(*f, Qt::Key_Down);
+    key(*f, Qt::Key_Delete);
+    ASSERT_NE(dynamic_cast<TLadderRung*>(f->View().GetCurrentRung()), f->Ladder().Items(0));
+    const QByteArray deleted = text(*f);
+    key(*f, Qt::Key_Z, Qt::ControlModifier);
+    key(*f, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(text(*f), deleted);
+}
+
 TEST_F(LadderDesignerTest, TheHistoryKeepsTheLastHundredStates)
 {
     TLadderHistory history;
