@@ -299,24 +299,38 @@ void TLadderDesignerForm::createActions()
     const int parallel = fkHead | fkContact | fkBlock | fkNone;
     const int blockLeft = fkHead | fkOutput | fkContact | fkBlock | fkNone;
     auto contact = LadderClass<TLadderContact>;
-    addCommand("ContactLeft", "Contact Left [F2]", {Qt::Key_F2}, [=, this] { insert(contact, ctSerial, itBefore, contactLeft); })
-        ->setToolTip(QStringLiteral("Insert Contact Input in left."));
-    addCommand("ContactRight", "Contact Right [F3]", {Qt::Key_F3}, [=, this] { insert(contact, ctSerial, itAfter, contactRight); })
-        ->setToolTip(QStringLiteral("Insert Contact Input in right."));
-    addCommand("ContactParallel", "Contact Parallel [F4]", {Qt::Key_F4}, [=, this] { insert(contact, ctParallel, itAfter, parallel); })
-        ->setToolTip(QStringLiteral("Insert Contact Input in parallel."));
-    addCommand("Coil", "Coil [F5]", {Qt::Key_F5}, [this] { insertCoil(); })->setToolTip(QStringLiteral("Insert a Coil Output"));
-    addCommand("BlockLeft", "Block Left [F6]", {Qt::Key_F6}, [=, this] { insertFunctionBlock(ctSerial, itBefore, blockLeft); })
-        ->setToolTip(QStringLiteral("Insert a Function Block in left"));
-    addCommand("BlockRight", "Block Right [F7]", {Qt::Key_F7}, [=, this] { insertFunctionBlock(ctSerial, itAfter, parallel); })
-        ->setToolTip(QStringLiteral("Insert a Function Block in right"));
-    addCommand("BlockParallel", "Block Parallel [F8]", {Qt::Key_F8}, [=, this] { insertFunctionBlock(ctParallel, itAfter, parallel); })
-        ->setToolTip(QStringLiteral("Insert a Function Block in parallel"));
-    addCommand("Jump", "Jump [F9]", {Qt::Key_F9}, [this] { insert(LadderClass<TLadderJump>, ctParallel, itAfter, fkOutput); })
-        ->setToolTip(QStringLiteral("Insert a Jump in parallel"));
-    addCommand("Comment", "Comment [F10]", {Qt::Key_F10}, [this] { insertComment(); })->setToolTip(QStringLiteral("Comment"));
-    addCommand("Toggle", "Space [T]", {}, [this] { toggleType(); })
-        ->setToolTip(QStringLiteral("Change Contact/Coil type (space key)."));
+    // The tool bar shows short texts; the menus and the hints say what the buttons do.
+    const struct {
+        const char* Name;
+        const char* Button;
+        const char* Hint;
+        Qt::Key Key;
+        std::function<void()> Run;
+    } insertions[] = {
+        {"ContactLeft", "-| |- Left", "Insert Contact Input in left.", Qt::Key_F2,
+         [=, this] { insert(contact, ctSerial, itBefore, contactLeft); }},
+        {"ContactRight", "-| |- Right", "Insert Contact Input in right.", Qt::Key_F3,
+         [=, this] { insert(contact, ctSerial, itAfter, contactRight); }},
+        {"ContactParallel", "-| |- Parallel", "Insert Contact Input in parallel.", Qt::Key_F4,
+         [=, this] { insert(contact, ctParallel, itAfter, parallel); }},
+        {"Coil", "-( )- Coil", "Insert a Coil Output", Qt::Key_F5, [this] { insertCoil(); }},
+        {"BlockLeft", "[FB] Left", "Insert a Function Block in left", Qt::Key_F6,
+         [=, this] { insertFunctionBlock(ctSerial, itBefore, blockLeft); }},
+        {"BlockRight", "[FB] Right", "Insert a Function Block in right", Qt::Key_F7,
+         [=, this] { insertFunctionBlock(ctSerial, itAfter, parallel); }},
+        {"BlockParallel", "[FB] Parallel", "Insert a Function Block in parallel", Qt::Key_F8,
+         [=, this] { insertFunctionBlock(ctParallel, itAfter, parallel); }},
+        {"Jump", "-[J] Jump", "Insert a Jump in parallel", Qt::Key_F9,
+         [this] { insert(LadderClass<TLadderJump>, ctParallel, itAfter, fkOutput); }},
+        {"Comment", "Comment", "Comment", Qt::Key_F10, [this] { insertComment(); }},
+        {"Toggle", "Space [T]", "Change Contact/Coil type (space key).", Qt::Key_unknown, [this] { toggleType(); }},
+    };
+    for (const auto& i : insertions) {
+        const QList<QKeySequence> keys = i.Key == Qt::Key_unknown ? QList<QKeySequence>{} : QList<QKeySequence>{i.Key};
+        QAction* action = addCommand(QLatin1String(i.Name), QLatin1String(i.Hint), keys, i.Run);
+        action->setIconText(QLatin1String(i.Button));
+        action->setToolTip(QLatin1String(i.Hint));
+    }
 
     addCommand("New", "&New", {Qt::CTRL | Qt::Key_N}, [this] { NewProgram(); });
     addCommand("Open", "&Open", {Qt::CTRL | Qt::Key_O}, [this] { OpenProgram(); });

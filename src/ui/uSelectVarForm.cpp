@@ -78,6 +78,7 @@ void TSelectVarForm::buildBrowsePage()
     FTags->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTags->setSelectionMode(QAbstractItemView::SingleSelection);
     FTags->verticalHeader()->hide();
+    FTags->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     FTags->horizontalHeader()->setStretchLastSection(true);
     FTags->setColumnWidth(0, 220);
     connect(FTags->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {

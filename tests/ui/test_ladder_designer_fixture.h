@@ -1,54 +1,36 @@
 #pragma once
 // A small project for the ladder designer and "Select variable": virtual
-// tags at the top and in a folder, a device with two channel tags on a
+// tags at the top and in a folder, a device with a channel tag on a
 // connection, and one ladder program. Dialogs that the window runs modally
 // are answered in order by scripted stand-ins that drive them with QTest.
-#include "TestInstall.h"
+#include "WorkspaceFixture.h"
 
-#include "project/uDM.h"
 #include "project/uItemTreeView.h"
-#include "project/uOpenProject.h"
-#include "project/uProject.h"
 #include "ui/uSelectVarForm.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <deque>
 
-inline const char* const LadderProjectText = R"xml(<?xml version="1.0"?>
-<xml>
-<Project Version ="1.4">
-  <Files>
-    <File Name="P.hwd" />
-  </Files>
-  <Program>
-    <Logic Type="" Name="Main.ldx" />
-  </Program>
-  <Connections>
-    <Connection Name="eth" Interface="TCPIP" Protocol="TCPIP" IP="10.0.0.2" Port="502" Server="False" SilentTime="0" />
-  </Connections>
-  <Devices>
-    <Device Name="Pump" Connection="eth" Series="User_Define(MTCPM)" Model="" NetID="1" Timeout="200" ScanTime="100" WriteAOM="0">
-      <IO Type="DI" Name="Pump_DI0" RawName="DI0" />
-      <IO Type="DO" Name="Pump_DO0" RawName="DO0" />
-    </Device>
-  </Devices>
-  <Virtual>
-    <IO Type="Virtual" Name="Start" Comment="start button" />
+// The workspace tests' project with one ladder program and more virtual tags.
+inline QByteArray LadderProjectText()
+{
+    return QString::fromLatin1(WorkspaceProjectText)
+        .replace(R"(<Logic Type="" Name="A.ldx" />)", R"(<Logic Type="" Name="Main.ldx" />)")
+        .replace(QRegularExpression(R"(\s*<Logic Type="" Name="B.ldx" />)"), "")
+        .replace(R"(<IO Type="Virtual" Name="Speed" />)",
+                 R"(<IO Type="Virtual" Name="Start" Comment="start button" />
     <IO Type="Virtual" Name="Stop" />
     <IO Type="Virtual" Name="Motor" />
-    <IO Type="Virtual" Name="Lamp" />
-    <Folder Name="Alarms">
-      <IO Type="Virtual" Name="HighLevel" />
-      <IO Type="Virtual" Name="MotorFault" />
-    </Folder>
-  </Virtual>
-</Project>
-</xml>
-)xml";
+    <IO Type="Virtual" Name="Lamp" />)")
+        .replace(R"(<IO Type="Virtual" Name="HighLevel" />)", R"(<IO Type="Virtual" Name="HighLevel" />
+      <IO Type="Virtual" Name="MotorFault" />)")
+        .toUtf8();
+}
 
 class LadderProjectTest : public DataModuleTest {
 protected:
@@ -57,7 +39,7 @@ protected:
         DataModuleTest::SetUp();
         Tdm().setDialogs(&dialogs);
         WriteTestFile(workPath("P/P.hwd"), "");
-        WriteTestFile(workPath("P/P.hxp"), LadderProjectText);
+        WriteTestFile(workPath("P/P.hxp"), LadderProjectText());
         OpenProjectFile(workPath("P/P.hxp"), &tree);
         Tdm().isSaved = true;
     }
