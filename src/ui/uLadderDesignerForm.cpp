@@ -332,31 +332,38 @@ void TLadderDesignerForm::createActions()
         action->setToolTip(QLatin1String(i.Hint));
     }
 
-    addCommand("New", "&New", {Qt::CTRL | Qt::Key_N}, [this] { NewProgram(); });
-    addCommand("Open", "&Open", {Qt::CTRL | Qt::Key_O}, [this] { OpenProgram(); });
-    addCommand("Save", "&Save", {Qt::CTRL | Qt::Key_S}, [this] { Save(); });
-    addCommand("SaveAs", "&Save as...", {Qt::CTRL | Qt::Key_A}, [this] { SaveAs(); });
-    addCommand("SaveClose", "Save && Close", {Qt::CTRL | Qt::Key_K}, [this] {
-        Save();
-        close();
-    });
-    addCommand("Exit", "E&xit", {Qt::ALT | Qt::Key_X}, [this] { close(); });
-
-    addCommand("Undo", "&Undo", {Qt::CTRL | Qt::Key_Z}, [this] { Undo(); });
-    addCommand("Redo", "&Redo", {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}, [this] { Redo(); });
-    addCommand("Duplicate", "&Duplicate", {Qt::CTRL | Qt::Key_D}, [this] { duplicate(); });
-    addCommand("Copy", "&Copy", {Qt::CTRL | Qt::Key_C}, [this] { copy(); });
-    addCommand("Cut", "Cut", {Qt::CTRL | Qt::Key_X}, [this] { cut(); });
-    addCommand("Paste", "&Paste", {Qt::CTRL | Qt::Key_V}, [this] { paste(); });
-    addCommand("FindTag", "Find Tag", {Qt::CTRL | Qt::Key_F}, [this] { FindTag(); });
-    addCommand("FindNext", "Find Next", {Qt::CTRL | Qt::Key_F3}, [this] { FindNext(true); });
-    addCommand("FindPrevious", "Find Previous", {Qt::SHIFT | Qt::Key_F3}, [this] { FindNext(false); });
-
-    addCommand("InsertBefore", "Insert Before", {Qt::CTRL | Qt::Key_I}, [this] { newRung(false); });
-    addCommand("InsertAfter", "Insert After", {Qt::CTRL | Qt::Key_M}, [this] { newRung(true); });
-    addCommand("MoveRungUp", "Move Rung Up", {Qt::CTRL | Qt::Key_Up}, [this] { moveRung(true); });
-    addCommand("MoveRungDown", "Move Rung Down", {Qt::CTRL | Qt::Key_Down}, [this] { moveRung(false); });
-    addCommand("Build", "&Build", {Qt::CTRL | Qt::Key_B}, [this] { showBuildText(); });
+    const struct {
+        const char* Name;
+        const char* Text;
+        QList<QKeySequence> Keys;
+        std::function<void()> Run;
+    } commands[] = {
+        {"New", "&New", {Qt::CTRL | Qt::Key_N}, [this] { NewProgram(); }},
+        {"Open", "&Open", {Qt::CTRL | Qt::Key_O}, [this] { OpenProgram(); }},
+        {"Save", "&Save", {Qt::CTRL | Qt::Key_S}, [this] { Save(); }},
+        {"SaveAs", "&Save as...", {Qt::CTRL | Qt::Key_A}, [this] { SaveAs(); }},
+        {"SaveClose", "Save && Close", {Qt::CTRL | Qt::Key_K}, [this] {
+             Save();
+             close();
+         }},
+        {"Exit", "E&xit", {Qt::ALT | Qt::Key_X}, [this] { close(); }},
+        {"Undo", "&Undo", {Qt::CTRL | Qt::Key_Z}, [this] { Undo(); }},
+        {"Redo", "&Redo", {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}, [this] { Redo(); }},
+        {"Duplicate", "&Duplicate", {Qt::CTRL | Qt::Key_D}, [this] { duplicate(); }},
+        {"Copy", "&Copy", {Qt::CTRL | Qt::Key_C}, [this] { copy(); }},
+        {"Cut", "Cut", {Qt::CTRL | Qt::Key_X}, [this] { cut(); }},
+        {"Paste", "&Paste", {Qt::CTRL | Qt::Key_V}, [this] { paste(); }},
+        {"FindTag", "Find Tag", {Qt::CTRL | Qt::Key_F}, [this] { FindTag(); }},
+        {"FindNext", "Find Next", {Qt::CTRL | Qt::Key_F3}, [this] { FindNext(true); }},
+        {"FindPrevious", "Find Previous", {Qt::SHIFT | Qt::Key_F3}, [this] { FindNext(false); }},
+        {"InsertBefore", "Insert Before", {Qt::CTRL | Qt::Key_I}, [this] { newRung(false); }},
+        {"InsertAfter", "Insert After", {Qt::CTRL | Qt::Key_M}, [this] { newRung(true); }},
+        {"MoveRungUp", "Move Rung Up", {Qt::CTRL | Qt::Key_Up}, [this] { moveRung(true); }},
+        {"MoveRungDown", "Move Rung Down", {Qt::CTRL | Qt::Key_Down}, [this] { moveRung(false); }},
+        {"Build", "&Build", {Qt::CTRL | Qt::Key_B}, [this] { showBuildText(); }},
+    };
+    for (const auto& c : commands)
+        addCommand(QLatin1String(c.Name), QLatin1String(c.Text), c.Keys, c.Run);
 }
 
 void TLadderDesignerForm::createMenus(QMenuBar* AMenus)
@@ -432,35 +439,26 @@ bool TLadderDesignerForm::handleKey(QKeyEvent* AEvent)
 
 bool TLadderDesignerForm::cursorKey(int AKey, Qt::KeyboardModifiers AModifiers)
 {
-    const bool ctrl = AModifiers & Qt::ControlModifier;
-    switch (AKey) {
-    case Qt::Key_Right:
-        FView.KeyRight();
-        return true;
-    case Qt::Key_Left:
-        FView.KeyLeft();
-        return true;
-    case Qt::Key_Up:
-        FView.KeyUp();
-        return true;
-    case Qt::Key_Down:
-        FView.KeyDown();
-        return true;
-    case Qt::Key_PageUp:
-        FView.KeyPgup();
-        return true;
-    case Qt::Key_PageDown:
-        FView.KeyPgdn();
-        return true;
-    case Qt::Key_Home:
-        ctrl ? FView.KeyCtrlHome() : FView.KeyHome();
-        return true;
-    case Qt::Key_End:
-        ctrl ? FView.KeyCtrlEnd() : FView.KeyEnd();
-        return true;
-    default:
-        return false;
-    }
+    using TMove = void (TLadderView::*)();
+    const struct {
+        int Key;
+        TMove Plain, WithCtrl;
+    } moves[] = {
+        {Qt::Key_Right, &TLadderView::KeyRight, &TLadderView::KeyRight},
+        {Qt::Key_Left, &TLadderView::KeyLeft, &TLadderView::KeyLeft},
+        {Qt::Key_Up, &TLadderView::KeyUp, &TLadderView::KeyUp},
+        {Qt::Key_Down, &TLadderView::KeyDown, &TLadderView::KeyDown},
+        {Qt::Key_PageUp, &TLadderView::KeyPgup, &TLadderView::KeyPgup},
+        {Qt::Key_PageDown, &TLadderView::KeyPgdn, &TLadderView::KeyPgdn},
+        {Qt::Key_Home, &TLadderView::KeyHome, &TLadderView::KeyCtrlHome},
+        {Qt::Key_End, &TLadderView::KeyEnd, &TLadderView::KeyCtrlEnd},
+    };
+    for (const auto& move : moves)
+        if (move.Key == AKey) {
+            (FView.*(AModifiers & Qt::ControlModifier ? move.WithCtrl : move.Plain))();
+            return true;
+        }
+    return false;
 }
 
 void TLadderDesignerForm::typeKey(QChar AKey)

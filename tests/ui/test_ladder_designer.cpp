@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 
 namespace {
@@ -304,6 +306,34 @@ TEST_F(LadderDesignerTest, RedoBringsBackARungThatMovedFromUnderTheCursor)
     key(*f, Qt::Key_Z, Qt::ControlModifier);
     key(*f, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(text(*f), deleted);
+}
+
+// A press puts the cursor on the cell under the pointer, dragging past the
+// area's top or left edge moves it by one, the wheel scrolls by two.
+TEST_F(LadderDesignerTest, TheMouseMovesTheCursorAndTheWheelScrolls)
+{
+    auto f = open(projectFile("Main.ldx"));
+    const int w = TLadderNode::CellWidth(), h = TLadderNode::CellHeight;
+    QTest::mousePress(area(*f), Qt::LeftButton, {}, QPoint(2 * w + 5, 3 * h + 5));
+    EXPECT_EQ(cursor(*f), QPoint(2, 3));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(2 * w + 5, -4), area(*f)->mapToGlobal(QPointF(2 * w + 5, -4)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area(*f), &drag);
+    EXPECT_EQ(cursor(*f), QPoint(2, 2));
+    QTest::mouseRelease(area(*f), Qt::LeftButton, {}, QPoint(2 * w + 5, 2 * h + 5));
+
+    auto wheel = [&](int delta, Qt::KeyboardModifiers m) {
+        QWheelEvent e(QPointF(10, 10), area(*f)->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, m, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area(*f), &e);
+    };
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(f->View().ViewTop(), 2);
+    wheel(-120, Qt::AltModifier);
+    EXPECT_EQ(f->View().ViewLeft(), 2);
+    wheel(120, Qt::NoModifier);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(f->View().ViewTop(), 0);
 }
 
 TEST_F(LadderDesignerTest, TheHistoryKeepsTheLastHundredStates)
