@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -754,11 +755,13 @@ void TLadderDesignerForm::LoadLadder(const QString& AFileName)
     setFileName(AFileName);
     Ladder().Clear();
     FTextCache.Clear();
+    FUnreadFile = false;
     if (!AFileName.isEmpty() && QFileInfo(AFileName).isFile()) {
         try {
             FView.LoadFromFile(AFileName);
         } catch (const Exception& e) {
             Ladder().Clear();
+            FUnreadFile = true;
             dialogs().error(e.Message());
         }
     }
@@ -794,9 +797,23 @@ bool TLadderDesignerForm::confirmSkippedContent()
     return true;
 }
 
+// A file that could not be read is replaced only when the user says so.
+bool TLadderDesignerForm::confirmReplacingUnreadFile(const QString& AFileName)
+{
+    if (!FUnreadFile || AFileName != FLadderName)
+        return true;
+    const QString text = QStringLiteral("The ladder file \"%1\" could not be read. Saving replaces it with this "
+                                        "program.\r\n\r\nReplace it?")
+                             .arg(QDir::toNativeSeparators(AFileName));
+    if (dialogs().question(text) != TDialogAnswer::Yes)
+        return false;
+    FUnreadFile = false;
+    return true;
+}
+
 bool TLadderDesignerForm::saveLadderFile(const QString& AFileName)
 {
-    if (!confirmSkippedContent())
+    if (!confirmSkippedContent() || !confirmReplacingUnreadFile(AFileName))
         return false;
     try {
         FView.SaveToFile(AFileName);

@@ -111,6 +111,7 @@ private:
     void setFileName(const QString& AFileName);
     bool saveLadderFile(const QString& AFileName);
     bool confirmSkippedContent();
+    bool confirmReplacingUnreadFile(const QString& AFileName);
     // The cursor to a cell of the program, scrolling as needed.
     void gotoCell(QPoint ACell);
 
@@ -147,6 +148,8 @@ private:
     QScrollBar* FVertBar;
     std::vector<QAction*> FActions;
     bool FClosing = false;
+    // The file named FLadderName exists but could not be read.
+    bool FUnreadFile = false;
 };
 
 // Opens the designer on a ladder file, modally, maximised.

@@ -246,6 +246,25 @@ TEST_F(LadderDesignerTest, SavingAskingAndClosing)
     cleared->close();
 }
 
+// A file that does not read is reported and replaced only when the user agrees.
+TEST_F(LadderDesignerTest, AnUnreadableFileIsKeptUntilTheUserReplacesIt)
+{
+    const QByteArray damaged = "<xml><Rung><Contact/></Rung";
+    WriteTestFile(projectFile("Main.ldx"), damaged);
+    auto f = open(projectFile("Main.ldx"));
+    EXPECT_EQ(dialogs.texts("error").size(), 1);
+    EXPECT_EQ(f->Ladder().Count(), 0);
+    key(*f, Qt::Key_F2);
+    dialogs.answers = {TDialogAnswer::No};
+    key(*f, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadTestFile(projectFile("Main.ldx")), damaged);
+    EXPECT_TRUE(dialogs.texts("question").value(0).contains("could not be read"));
+    dialogs.answers = {TDialogAnswer::Yes};
+    key(*f, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(f->IsSaved());
+    EXPECT_NE(ReadTestFile(projectFile("Main.ldx")), damaged);
+}
+
 TEST_F(LadderDesignerTest, UndoAndRedoRestoreTheExactProgramAndCursor)
 {
     auto f = open(projectFile("Main.ldx"));
