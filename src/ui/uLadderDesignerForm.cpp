@@ -504,11 +504,13 @@ void TLadderDesignerForm::insertCoil()
     }
 }
 
-// A new block asks at once which block of the catalogue it is.
+// A new block asks at once which block of the catalogue it is; without a
+// choice nothing is inserted.
 void TLadderDesignerForm::insertFunctionBlock(TConnectType AConnect, TInsertType AInsert, int AAllowed)
 {
     if (!(focusKind(FView.GetFocusNode(true)) & AAllowed))
         return;
+    const QPoint origin(FView.ViewLeft(), FView.ViewTop()), focus(FView.FocusCol(), FView.FocusRow());
     TLadderNode* added = FView.Add(LadderClass<TLadderFunctionBlock>, AConnect, AInsert);
     auto* block = dynamic_cast<TLadderFunctionBlock*>(added);
     if (!block) {
@@ -517,10 +519,12 @@ void TLadderDesignerForm::insertFunctionBlock(TConnectType AConnect, TInsertType
         block = rung && rung->ContactSeries() ? dynamic_cast<TLadderFunctionBlock*>(rung->ContactSeries()->Items(0))
                                               : nullptr;
     }
-    if (block)
-        selectFunctionBlock(block);
-    if (added)
+    if (!block)
+        return;
+    if (selectFunctionBlock(block))
         edited();
+    else
+        restore(FHistory.Current(), origin, focus);
 }
 
 void TLadderDesignerForm::insertComment()
@@ -867,8 +871,10 @@ void TLadderDesignerForm::NewProgram()
 void TLadderDesignerForm::OpenProgram()
 {
     const QString chosen = askOpenFile(QStringLiteral("Open"), startFolder(), LadderFilter);
-    if (!chosen.isEmpty())
-        LoadLadder(chosen);
+    if (chosen.isEmpty())
+        return;
+    askToSave();
+    LoadLadder(chosen);
 }
 
 QString TLadderDesignerForm::BuildText()
@@ -1001,12 +1007,18 @@ void TLadderDesignerForm::done(int AResult)
 {
     if (!FClosing) {
         FClosing = true;
-        if (!IsSaved()
-            && dialogs().question(designerText("MsgSaveBeforeExit", QStringLiteral("Save the ladder program?")))
-                   == TDialogAnswer::Yes)
-            Save();
+        askToSave();
     }
     QDialog::done(AResult);
+}
+
+// Unsaved changes are offered for saving before they go (Yes saves).
+void TLadderDesignerForm::askToSave()
+{
+    if (!IsSaved()
+        && dialogs().question(designerText("MsgSaveBeforeExit", QStringLiteral("Save the ladder program?")))
+               == TDialogAnswer::Yes)
+        Save();
 }
 
 void OpenLadderDesigner(TDataModule& ADataModule, const QString& AFileName, QWidget* AParent)

@@ -110,6 +110,7 @@ private:
     TLadderState state();
     void setFileName(const QString& AFileName);
     bool saveLadderFile(const QString& AFileName);
+    void askToSave();
     bool confirmSkippedContent();
     bool confirmReplacingUnreadFile(const QString& AFileName);
     // The cursor to a cell of the program, scrolling as needed.

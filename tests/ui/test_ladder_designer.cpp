@@ -242,8 +242,16 @@ TEST_F(LadderDesignerTest, SavingAskingAndClosing)
     key(*cleared, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(cleared->Ladder().Count(), 0);
     EXPECT_EQ(dialogs.texts("question").last(), "Clear the whole ladder program?");
+
+    // Open offers to save the changes, then edits the chosen file.
+    chosenFile = projectFile("Main.ldx");
     dialogs.answers = {TDialogAnswer::No};
-    cleared->close();
+    key(*cleared, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.texts("question").last().startsWith("The ladder program has been changed."));
+    EXPECT_EQ(ReadTestFile(projectFile("Other.ldx")).count("<Rung>"), 3);
+    EXPECT_EQ(cleared->Ladder().Count(), 1);
+    EXPECT_EQ(cleared->FileName(), chosenFile);
+    EXPECT_TRUE(cleared->IsSaved());
 }
 
 // A file that does not read is reported and replaced only when the user agrees.
@@ -448,6 +456,9 @@ TEST_F(LadderDesignerTest, FindTagGoesThroughTheHitsAndRemembersTheSearch)
 TEST_F(LadderDesignerTest, FunctionBlocksComeFromTheCatalogueAndTheirPinsTakeVariables)
 {
     auto f = open(projectFile("Main.ldx"));
+    script = {[](QDialog& d) { return int(QDialog::Rejected); }};
+    key(*f, Qt::Key_F6);
+    EXPECT_EQ(f->Ladder().Count(), 0) << "no block chosen, nothing inserted";
     script = {[](QDialog& d) {
         auto* categories = child<QListWidget>(d, "lstCategories");
         EXPECT_EQ(categories->currentRow(), 0);
