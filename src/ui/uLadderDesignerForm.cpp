@@ -225,32 +225,7 @@ TLadderDesignerForm::TLadderDesignerForm(TDataModule& ADataModule, QWidget* APar
         return QFileDialog::getSaveFileName(this, t, s, f);
     };
 
-    auto* menus = Named(new QMenuBar, QStringLiteral("ladderMenu"), QStringLiteral("Menu"));
-    auto* bar = Named(new QToolBar, QStringLiteral("ladderTools"), QStringLiteral("Tools"));
-    auto* status = Named(new QStatusBar, QStringLiteral("ladderStatus"), QStringLiteral("Status"));
-    createActions();
-    createMenus(menus);
-    createToolBar(bar);
-    Named(FCellPanel, QStringLiteral("statusCell"), QStringLiteral("Cursor cell"));
-    Named(FNamePanel, QStringLiteral("statusName"), QStringLiteral("Cell variable"));
-    FCellPanel->setFixedWidth(100);
-    FCellPanel->setAlignment(Qt::AlignCenter);
-    status->addWidget(FCellPanel);
-    status->addWidget(FNamePanel, 1);
-    status->setSizeGripEnabled(false);
-    // The scroll bars follow the view; they are kept hidden.
-    FHorzBar->hide();
-    FVertBar->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(menus);
-    layout->addWidget(bar);
-    layout->addWidget(FPaintBox, 1);
-    layout->addWidget(FHorzBar);
-    layout->addWidget(FVertBar);
-    layout->addWidget(status);
+    layOut();
     resize(1000, 700);
     setWindowState(Qt::WindowMaximized);
     FPaintBox->setFocus();
@@ -260,6 +235,42 @@ TLadderDesignerForm::TLadderDesignerForm(TDataModule& ADataModule, QWidget* APar
 }
 
 TLadderDesignerForm::~TLadderDesignerForm() { FView.RefreshEvent = nullptr; }
+
+// Menus, tool bar, drawing area and status bar from top to bottom.
+void TLadderDesignerForm::layOut()
+{
+    auto* menus = Named(new QMenuBar, QStringLiteral("ladderMenu"), QStringLiteral("Menu"));
+    auto* bar = Named(new QToolBar, QStringLiteral("ladderTools"), QStringLiteral("Tools"));
+    createActions();
+    createMenus(menus);
+    createToolBar(bar);
+    // The scroll bars follow the view; they are kept hidden.
+    FHorzBar->hide();
+    FVertBar->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menus);
+    layout->addWidget(bar);
+    layout->addWidget(FPaintBox, 1);
+    layout->addWidget(FHorzBar);
+    layout->addWidget(FVertBar);
+    layout->addWidget(createStatusBar());
+}
+
+// The cursor cell ("%d:%d", 100 pixels, centred) and the cell's variable.
+QStatusBar* TLadderDesignerForm::createStatusBar()
+{
+    auto* status = Named(new QStatusBar, QStringLiteral("ladderStatus"), QStringLiteral("Status"));
+    Named(FCellPanel, QStringLiteral("statusCell"), QStringLiteral("Cursor cell"));
+    Named(FNamePanel, QStringLiteral("statusName"), QStringLiteral("Cell variable"));
+    FCellPanel->setFixedWidth(100);
+    FCellPanel->setAlignment(Qt::AlignCenter);
+    status->addWidget(FCellPanel);
+    status->addWidget(FNamePanel, 1);
+    status->setSizeGripEnabled(false);
+    return status;
+}
 
 IUserDialogs& TLadderDesignerForm::dialogs() const { return FDm.Dialogs(); }
 
@@ -294,6 +305,13 @@ QAction* TLadderDesignerForm::Action(const QString& AName) const
 }
 
 void TLadderDesignerForm::createActions()
+{
+    createInsertions();
+    createCommands();
+}
+
+// The ten tool-bar buttons and their keys.
+void TLadderDesignerForm::createInsertions()
 {
     const int contactLeft = fkComment | fkHead | fkOutput | fkContact | fkBlock | fkNone;
     const int contactRight = fkComment | fkHead | fkContact | fkBlock | fkNone;
@@ -332,7 +350,11 @@ void TLadderDesignerForm::createActions()
         action->setIconText(QLatin1String(i.Button));
         action->setToolTip(QLatin1String(i.Hint));
     }
+}
 
+// The menus' commands and their keys.
+void TLadderDesignerForm::createCommands()
+{
     const struct {
         const char* Name;
         const char* Text;

@@ -17,6 +17,7 @@ class QAction;
 class QLabel;
 class QMenuBar;
 class QScrollBar;
+class QStatusBar;
 class QToolBar;
 class TDataModule;
 class TLadderFunctionBlock;
@@ -69,7 +70,11 @@ private:
     friend class TLadderPaintBox;
     struct TCommand;
 
+    void layOut();
+    QStatusBar* createStatusBar();
     void createActions();
+    void createInsertions();
+    void createCommands();
     void createMenus(QMenuBar* AMenus);
     void createToolBar(QToolBar* ABar);
     QAction* addCommand(const QString& AName, const QString& AText, const QList<QKeySequence>& AKeys,
