@@ -12,6 +12,7 @@
 #include "project/uIniObject.h"
 #include "project/uOpenProject.h"
 #include "project/uPadDriver.h"
+#include "project/uPlatform.h"
 #include "project/uProject.h"
 #include "project/uProjectBackup.h"
 #include "project/uSaveProjectAs.h"
@@ -88,7 +89,6 @@ struct TComing {
 const TComing ComingEntries[] = {
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
-    {"LadderDesigner", "The ladder designer comes with the device and tag editors."},
     {"Run2", "Downloading to the panel comes with the download tools."},
     {"DownloadOnly", "Downloading to the panel comes with the download tools."},
     {"SetupDevice", "Setting up the panel comes with the download tools."},
@@ -374,6 +374,7 @@ void TMainForm::connectProjectCommands()
     connect(a.action(QStringLiteral("DeleteFrame")), &QAction::triggered, this, [this] { DeleteFrame(); });
     connect(a.action(QStringLiteral("RenameFrame")), &QAction::triggered, this, [this] { RenameFrame(); });
     connect(a.action(QStringLiteral("NextFrame")), &QAction::triggered, this, [this] { NextFrame(); });
+    connect(a.action(QStringLiteral("LadderDesigner")), &QAction::triggered, this, [this] { openLadderDesigner(); });
     connect(a.action(QStringLiteral("OpenProjectFolder")), &QAction::triggered, this,
             [this] { openFolder(FDm.ProjectDir()); });
     connect(a.action(QStringLiteral("OpenBackupFolder")), &QAction::triggered, this, [this] {
@@ -954,6 +955,29 @@ void TMainForm::NextFrame()
     if (TFlexChildForm* editor = frameEditor())
         if (TFlexScheme* next = ::NextFrame(*editor->Document()))
             editor->setActiveFrame(next);
+}
+
+// ---------------------------------------------------------------- ladder programs
+
+// "&Ladder Designer": the workspace's current program when it is a ladder
+// program, else the project's first ladder program.
+void TMainForm::openLadderDesigner()
+{
+    if (!FDm.ProjectIsOpen())
+        return;
+    TProject* project = FDm.Project();
+    auto isLadder = [](const TProgramItem* AProgram) {
+        return AProgram && AProgram->LadderName.endsWith(QLatin1String(".ldx"), Qt::CaseInsensitive);
+    };
+    const TProgramItem* chosen = dynamic_cast<TProgramItem*>(project->GetFocusData());
+    for (int i = 0; !isLadder(chosen) && i < project->ProgramItems()->Count(); ++i)
+        chosen = project->ProgramItems()->Program(i);
+    if (!isLadder(chosen)) {
+        Dialogs().information(QStringLiteral("The project has no ladder program. Add one with \"New Program\" on the "
+                                             "workspace's Program folder first."));
+        return;
+    }
+    FDm.Dialogs().openLadderDesigner(FDm.ProjectDir() + Platform::StoredFileName(chosen->LadderName));
 }
 
 // ---------------------------------------------------------------- Run menu

@@ -143,6 +143,7 @@ private:
     void addToProject();
     void viewFiles();
     void openProjectFile(const QString& AFileName);
+    void openLadderDesigner();
     void connectDialogCommands();
     // The library dock (View > Library) and "Import Images to library ...".
     void createLibraryPanel();

@@ -2,6 +2,7 @@
 
 #include "project/uDM.h"
 #include "ui/uEditVarForm.h"
+#include "ui/uLadderDesignerForm.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -90,9 +91,12 @@ void TQtDialogs::changeTagNameInWidgets(const QString& oldName, const QString& n
         onChangeTagNameInWidgets(oldName, newName);
 }
 
-void TQtDialogs::openLadderDesigner(const QString&)
+void TQtDialogs::openLadderDesigner(const QString& fileName)
 {
-    statusText(2, QStringLiteral("The ladder designer comes with the device and tag editors."));
+    if (onOpenLadderDesigner)
+        onOpenLadderDesigner(fileName);
+    else if (TdmExists())
+        OpenLadderDesigner(Tdm(), fileName, FParent);
 }
 
 void TQtDialogs::editConnection(THMIConnectionItem* connection)

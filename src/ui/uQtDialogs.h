@@ -18,8 +18,9 @@ public:
     void openFrameEditor(const QString& fileName) override;
     void openCodeEditor(const QString& fileName, int line) override;
     bool editTag(TIOItem* tag, const QString& deviceSeries, const QString& modelName, bool nameEditable) override;
-    // Windows that come with later work say so in the status bar.
+    // The ladder designer on the file, modally (onOpenLadderDesigner when set).
     void openLadderDesigner(const QString& fileName) override;
+    // Windows that come with later work say so in the status bar.
     void editConnection(THMIConnectionItem* connection) override;
     void openSetupDevice() override;
     void changeTagNameInWidgets(const QString& oldName, const QString& newName) override;
@@ -31,6 +32,7 @@ public:
     std::function<void(const QString& oldName, const QString& newName)> onChangeTagNameInWidgets;
     // The connection dialog of the workspace's "&Edit Connection".
     std::function<void(THMIConnectionItem*)> onEditConnection;
+    std::function<void(const QString&)> onOpenLadderDesigner;
 
 private:
     QString titleOr(const QString& title) const;

@@ -12,6 +12,7 @@
 #include "ui/uLineCapPropForm.h"
 #include "ui/uPenPropForm.h"
 #include "ui/uPicturePropForm.h"
+#include "ui/uSelectVarForm.h"
 #include "ui/uStrListPropForm.h"
 #include "ui/uUserDataForm.h"
 
@@ -29,7 +30,8 @@ const QString CustomColorSection = QStringLiteral("ColorDialogCustomColor");
 const QStringList& editorClasses()
 {
     static const QStringList names = {"TPenProp",     "TBrushProp",    "TPictureProp", "TStrListProp",
-                                      "TLineCapProp", "TUserDataProp", "TColorProp",   "TFontProp"};
+                                      "TLineCapProp", "TUserDataProp", "TColorProp",   "TFontProp",
+                                      "TTagNameProp"};
     return names;
 }
 
@@ -108,6 +110,20 @@ bool editFont(TDataModule& Dm, const TExec& Exec, TFontProp& Prop)
     });
 }
 
+// "Select variable" on the project's tags: the chosen tag's name becomes the
+// value ("Clear Selection" empties it), one undo step.
+bool editTagName(TDataModule& Dm, const TExec& Exec, TTagNameProp& Prop)
+{
+    QString name = Prop.Value();
+    if (!SelectTagName(Dm.Project(), name, Exec, QApplication::activeWindow()))
+        return false;
+    if (name != Prop.Value()) {
+        TPropEditStep step(&Prop);
+        Prop.setValue(name);
+    }
+    return true;
+}
+
 } // namespace
 
 void RegisterValueEditors(TDataModule& ADataModule, std::function<int(QDialog&)> AExecDialog)
@@ -134,6 +150,10 @@ void RegisterValueEditors(TDataModule& ADataModule, std::function<int(QDialog&)>
     RegisterPropEditor("TFontProp", [dm, exec](TCustomProp* p) {
         auto* prop = dynamic_cast<TFontProp*>(p);
         return prop && editFont(*dm, exec, *prop);
+    });
+    RegisterPropEditor("TTagNameProp", [dm, exec](TCustomProp* p) {
+        auto* prop = dynamic_cast<TTagNameProp*>(p);
+        return prop && editTagName(*dm, exec, *prop);
     });
 }
 
