@@ -55,8 +55,6 @@ int codeFontSize(const TDataModule& ADm)
     return size < 4 || size > 80 ? 12 : size;
 }
 
-QString lang(const char* AKey) { return LangStr(QStringLiteral("ProgrammingWindow.") + QLatin1String(AKey)); }
-
 QString shortDate() { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); }
 
 // The index of the first character above the blank (code 32), or -1.
@@ -120,8 +118,8 @@ TEventCodePropForm::TEventCodePropForm(TDataModule& ADataModule, TEventCodeProp&
 {
     setObjectName(QStringLiteral("EventCodePropForm"));
     setWindowTitle(QStringLiteral("Event Editor "));
-    MsgReplaceEventLink = lang("MsgReplaceEventLink");
-    MsgNotSaveWantQuit = lang("MsgNotSaveWantQuit");
+    MsgReplaceEventLink = LangStr("ProgrammingWindow.MsgReplaceEventLink");
+    MsgNotSaveWantQuit = LangStr("ProgrammingWindow.MsgNotSaveWantQuit");
     OpenDocument = [](const QString& AFile) { return QDesktopServices::openUrl(QUrl::fromLocalFile(AFile)); };
     SetUpCodeEditor(*Editor, *FLexer, FDm, codeFontSize(FDm));
     Editor->setIndentationWidth(2);
@@ -166,7 +164,7 @@ QWidget* TEventCodePropForm::buildToolRow()
     btnOK = Named(new QPushButton(LangStr(QStringLiteral("Buttons.OK"))), "btnOK", "OK");
     btnCancel = Named(new QPushButton(LangStr(QStringLiteral("Buttons.Cancel"))), "btnCancel", "Cancel");
     btnRefresh = Named(new QPushButton(QStringLiteral("Refresh")), "btnRefresh", "Refresh");
-    btnGotoLine = Named(new QPushButton(lang("GotoLineButton")), "btnGotoLine", "Goto Line");
+    btnGotoLine = Named(new QPushButton(LangStr("ProgrammingWindow.GotoLineButton")), "btnGotoLine", "Goto Line");
     edLine->setMaximumWidth(80);
     for (QPushButton* b : {btnOK, btnCancel, btnRefresh, btnGotoLine}) {
         b->setAutoDefault(false);
@@ -199,39 +197,39 @@ QWidget* TEventCodePropForm::buildPages()
     return Pages;
 }
 
-void TEventCodePropForm::addCommand(QMenu* AMenu, const QString& AName, const QKeySequence& AKey,
+void TEventCodePropForm::addCommand(QMenu* AMenu, const QString& AKey, const QKeySequence& AShortcut,
                                     const std::function<void()>& ARun)
 {
-    auto* action = AMenu->addAction(lang(AName.toLatin1().constData()));
-    action->setObjectName(AName);
-    action->setShortcut(AKey);
+    auto* action = AMenu->addAction(LangStr(AKey));
+    action->setObjectName(AKey.section(QLatin1Char('.'), 1));
+    action->setShortcut(AShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, ARun);
 }
 
 void TEventCodePropForm::buildMenus()
 {
-    QMenu* file = Menu->addMenu(lang("File"));
-    addCommand(file, "SaveFile", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveFile(); });
-    addCommand(file, "SaveClose", QKeySequence(Qt::CTRL | Qt::Key_K), [this] { SaveAndClose(); });
-    addCommand(file, "Close", QKeySequence(Qt::CTRL | Qt::Key_L), [this] { CloseCancel(); });
-    QMenu* edit = Menu->addMenu(lang("Edit"));
-    addCommand(edit, "NewEvent", QKeySequence(), [this] { NewEvent(FDefaultName); });
-    addCommand(edit, "Refresh", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { WriteAndRefresh(); });
-    QMenu* insert = edit->addMenu(lang("Insert"));
-    addCommand(insert, "Date", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { InsertDate(); });
-    addCommand(insert, "CommentHeader", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { InsertCommentHeader(); });
-    QMenu* selection = edit->addMenu(lang("Selection"));
-    addCommand(selection, "Indent", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), [this] { IndentSelection(true); });
-    addCommand(selection, "Unindent", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), [this] { IndentSelection(false); });
-    addCommand(selection, "Comment", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { CommentSelection(); });
-    addCommand(selection, "Uncomment", QKeySequence(Qt::CTRL | Qt::Key_U), [this] { UncommentSelection(); });
-    QMenu* search = Menu->addMenu(lang("Search"));
-    addCommand(search, "Find", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowFind(false); });
-    addCommand(search, "Replace", QKeySequence(Qt::CTRL | Qt::Key_H), [this] { ShowFind(true); });
-    addCommand(search, "SearchNext", QKeySequence(Qt::Key_F3), [this] { SearchAgain(true); });
-    addCommand(search, "SearchPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { SearchAgain(false); });
-    addCommand(search, "GotoLine", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { edLine->setFocus(); edLine->selectAll(); });
+    QMenu* file = Menu->addMenu(LangStr("ProgrammingWindow.File"));
+    addCommand(file, "ProgrammingWindow.SaveFile", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveFile(); });
+    addCommand(file, "ProgrammingWindow.SaveClose", QKeySequence(Qt::CTRL | Qt::Key_K), [this] { SaveAndClose(); });
+    addCommand(file, "ProgrammingWindow.Close", QKeySequence(Qt::CTRL | Qt::Key_L), [this] { CloseCancel(); });
+    QMenu* edit = Menu->addMenu(LangStr("ProgrammingWindow.Edit"));
+    addCommand(edit, "ProgrammingWindow.NewEvent", QKeySequence(), [this] { NewEvent(FDefaultName); });
+    addCommand(edit, "ProgrammingWindow.Refresh", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { WriteAndRefresh(); });
+    QMenu* insert = edit->addMenu(LangStr("ProgrammingWindow.Insert"));
+    addCommand(insert, "ProgrammingWindow.Date", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { InsertDate(); });
+    addCommand(insert, "ProgrammingWindow.CommentHeader", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { InsertCommentHeader(); });
+    QMenu* selection = edit->addMenu(LangStr("ProgrammingWindow.Selection"));
+    addCommand(selection, "ProgrammingWindow.Indent", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), [this] { IndentSelection(true); });
+    addCommand(selection, "ProgrammingWindow.Unindent", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), [this] { IndentSelection(false); });
+    addCommand(selection, "ProgrammingWindow.Comment", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { CommentSelection(); });
+    addCommand(selection, "ProgrammingWindow.Uncomment", QKeySequence(Qt::CTRL | Qt::Key_U), [this] { UncommentSelection(); });
+    QMenu* search = Menu->addMenu(LangStr("ProgrammingWindow.Search"));
+    addCommand(search, "ProgrammingWindow.Find", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowFind(false); });
+    addCommand(search, "ProgrammingWindow.Replace", QKeySequence(Qt::CTRL | Qt::Key_H), [this] { ShowFind(true); });
+    addCommand(search, "ProgrammingWindow.SearchNext", QKeySequence(Qt::Key_F3), [this] { SearchAgain(true); });
+    addCommand(search, "ProgrammingWindow.SearchPrevious", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { SearchAgain(false); });
+    addCommand(search, "ProgrammingWindow.GotoLine", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { edLine->setFocus(); edLine->selectAll(); });
     QMenu* help = Menu->addMenu(QStringLiteral("Help"));
     QAction* reference = help->addAction(QStringLiteral("API reference"));
     reference->setObjectName(QStringLiteral("ApiReference"));

@@ -117,7 +117,8 @@ private:
     QWidget* buildToolRow();
     QWidget* buildPages();
     void buildMenus();
-    void addCommand(QMenu* AMenu, const QString& AName, const QKeySequence& AKey, const std::function<void()>& ARun);
+    // A menu entry captioned by the language text AKey ("Section.Key"), named by its key.
+    void addCommand(QMenu* AMenu, const QString& AKey, const QKeySequence& AShortcut, const std::function<void()>& ARun);
     void freeShortcuts();
     void fillWidgets();
     void fillApis();

@@ -30,8 +30,6 @@ namespace {
 // The drag of entries within the entry list; drops of anything else are refused.
 const QString EntryRowsMime = QStringLiteral("application/x-velmaris-objectlist-rows");
 
-QString lang(const char* AKey) { return LangStr(QStringLiteral("ObjectList.") + QLatin1String(AKey)); }
-
 // The group an entry lies in: the last folder name of its path.
 QString entryGroup(const QString& AEntry)
 {
@@ -144,13 +142,13 @@ QListWidget* entryList(std::function<void(int ATarget)> AOnMove)
 } // namespace
 
 TObjectListPropForm::TObjectListPropForm(TObjectListProp& AProp, QWidget* Parent)
-    : TPropEditForm(lang("ObjectList"), Parent), cbGroups(Named(new QComboBox, "cbGroups", "Groups")),
+    : TPropEditForm(LangStr("ObjectList.ObjectList"), Parent), cbGroups(Named(new QComboBox, "cbGroups", "Groups")),
       lbItems(Named(new QListWidget, "lbItems", "Items")), lbEntries(entryList([this](int ATarget) { MoveSelectedEntries(ATarget); })),
       lbDescription(Named(new QLabel, "lbDescription", "Description")),
-      rbAppend(Named(new QRadioButton(lang("Append")), "rbAppend", "Append")),
-      rbInsert(Named(new QRadioButton(lang("Insert")), "rbInsert", "Insert")),
-      chFitToWidget(Named(new QCheckBox(lang("Fit2Widget")), "chFitToWidget", "Fit to Widget")),
-      chHiColor(Named(new QCheckBox(lang("HiColor")), "chHiColor", "High Color")),
+      rbAppend(Named(new QRadioButton(LangStr("ObjectList.Append")), "rbAppend", "Append")),
+      rbInsert(Named(new QRadioButton(LangStr("ObjectList.Insert")), "rbInsert", "Insert")),
+      chFitToWidget(Named(new QCheckBox(LangStr("ObjectList.Fit2Widget")), "chFitToWidget", "Fit to Widget")),
+      chHiColor(Named(new QCheckBox(LangStr("ObjectList.HiColor")), "chHiColor", "High Color")),
       chForceCompile(Named(new QCheckBox(QStringLiteral("Force Compile")), "chForceCompile", "Force Compile")),
       FProp(AProp), FList(dynamic_cast<TFlexObjectList*>(AProp.Owner() ? AProp.Owner()->Owner() : nullptr)),
       FDrawing(std::make_unique<TDrawingLib>())
@@ -158,8 +156,11 @@ TObjectListPropForm::TObjectListPropForm(TObjectListProp& AProp, QWidget* Parent
     setObjectName(QStringLiteral("ObjectListPropForm"));
     Preview = Named(new TLibPreviewBox(*FDrawing), "Preview", "Preview");
     addWide(buildLists());
+    // The lists take the height the dialog is given.
+    FGrid->setRowStretch(FGrid->rowCount() - 1, 1);
     addWide(buildOptions());
     finish();
+    FLayout->setStretch(0, 1);
     resize(720, 460);
     if (FList)
         open();
@@ -201,14 +202,14 @@ QWidget* TObjectListPropForm::buildLists()
 
 QWidget* TObjectListPropForm::buildOptions()
 {
-    chHiColor->setToolTip(lang("HiColorHint"));
-    chFitToWidget->setToolTip(lang("Fit2WidgetHint"));
-    chForceCompile->setToolTip(lang("ForceCompileHint"));
+    chHiColor->setToolTip(LangStr("ObjectList.HiColorHint"));
+    chFitToWidget->setToolTip(LangStr("ObjectList.Fit2WidgetHint"));
+    chForceCompile->setToolTip(LangStr("ObjectList.ForceCompileHint"));
     rbAppend->setChecked(true);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(lang("OptionDescription")));
+    layout->addWidget(new QLabel(LangStr("ObjectList.OptionDescription")));
     for (QWidget* w : std::initializer_list<QWidget*>{rbAppend, rbInsert, chFitToWidget, chHiColor, chForceCompile})
         layout->addWidget(w);
     layout->addStretch();

@@ -91,6 +91,9 @@ void SetUpCodeEditor(QsciScintilla& Editor, QsciLexerCPP& Lexer, const TDataModu
     Editor.setMarginLineNumbers(0, true);
     Editor.setAutoIndent(true);
     Editor.setIndentationsUseTabs(false);
+    Editor.setCaretLineVisible(true);
+    Editor.setCaretLineBackgroundColor(QColor(0xE8, 0xF2, 0xFE));
+    Editor.setBraceMatching(QsciScintilla::SloppyBraceMatch);
     // The horizontal scroll bar follows the longest line shown so far.
     Editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
     Editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
@@ -138,9 +141,6 @@ void TScriptChildForm::SetUpEditor()
                                                                QStringLiteral("CodeEditorFontSize"), 12);
     SetUpCodeEditor(*FEditor, *FLexer, DataModule(), size > 0 && size <= 200 ? size : 12);
     FEditor->setTabWidth(4);
-    FEditor->setCaretLineVisible(true);
-    FEditor->setCaretLineBackgroundColor(QColor(0xE8, 0xF2, 0xFE));
-    FEditor->setBraceMatching(QsciScintilla::SloppyBraceMatch);
     connect(FEditor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateCaretText(); });
     connect(FEditor, &QsciScintilla::textChanged, this, [this] { UpdateCaretText(); });
     connect(FEditor, &QsciScintilla::modificationChanged, this, [this] { UpdateCaption(); });

@@ -10,7 +10,8 @@ class QsciScintilla;
 
 // The C editor set-up the code editors share: UTF-8, CR LF for new text, the
 // C lexer with the user's syntax colours in a fixed font of PointSize
-// points, line numbers and auto-indent.
+// points, line numbers, auto-indent, the caret's line highlighted and
+// matching braces shown.
 void SetUpCodeEditor(QsciScintilla& Editor, QsciLexerCPP& Lexer, const TDataModule& Dm, int PointSize);
 // Puts a file's text in the editor, keeping the line ends the text uses (CR
 // LF for a text without any); no undo history, no modified mark, caret at

@@ -18,7 +18,11 @@
 #include "project/uPlatform.h"
 #include "ui/uEventCodeApis.h"
 #include "ui/uEventCodePropForm.h"
+#include "ui/uChildWindows.h"
+#include "ui/uFlexChildForm.h"
+#include "ui/uScriptChildForm.h"
 #include "ui/uValueEditors.h"
+#include "MainWindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +49,8 @@ protected:
         RegisterValueEditors(
             Tdm(),
             [this](QDialog& d) {
+                shown << d.objectName();
                 auto* form = dynamic_cast<TEventCodePropForm*>(&d);
-                EXPECT_NE(form, nullptr);
                 return form && user ? user(*form) : int(QDialog::Rejected);
             },
             [this](const QString& f, bool written) { closed << QFileInfo(f).fileName() + (written ? "+" : "-"); });
@@ -100,6 +104,7 @@ protected:
     TFlexCustomScheme* settings = nullptr;
     std::function<int(TEventCodePropForm&)> user;
     QStringList closed;
+    QStringList shown;  // the dialogs opened
 };
 
 int cancelled(TEventCodePropForm& f)
@@ -481,6 +486,31 @@ TEST_F(EventCodeFormTest, TheApiTreeHoldsFifteenGroupsWithTheKitsPrototypes)
     EXPECT_TRUE(EventCodeApiNames().contains("MQTTMessageHandler"));
 }
 
+TEST_F(EventCodeFormTest, DoubleClickingAWidgetOpensTheEditorOfItsMainProperty)
+{
+    TFlexChildForm editor(Tdm());
+    ASSERT_TRUE(editor.LoadFromFile(project("Bottling.hwd")));
+    TFlexPanel* document = editor.Document();
+    document->setActiveScheme(dynamic_cast<TFlexCustomScheme*>(document->FindControl("Settings")));
+    document->PanelHistory()->Clear();
+    TFlexControl* button = document->FindControl("SaveRecipe");
+    ASSERT_NE(button, nullptr);
+    TEventCodeProp* onClick = event(button, "OnClick");
+    onClick->setItems({});
+    document->PanelHistory()->Clear();
+    QString title;
+    user = [&](TEventCodePropForm& f) {
+        title = f.windowTitle();
+        return cancelled(f);
+    };
+    editor.EditMainProperty(button);
+    EXPECT_EQ(title, QDir::toNativeSeparators(project("__settings.h")));
+    EXPECT_EQ(onClick->Items(), QStringList{"SaveRecipe" + QString::number(button->ID()) + "OnClick"});
+    EXPECT_EQ(document->PanelHistory()->ActionCount(), 1);
+    editor.EditMainProperty(document->FindControl("Lamps"));
+    EXPECT_EQ(shown, QStringList({"EventCodePropForm", "ObjectListPropForm"}));
+}
+
 // ---- the function list (needs the C declaration parser)
 
 TEST_F(EventCodeFormTest, TheHeadersFunctionsAreListedAndTheLinkedOneSelected)
@@ -519,6 +549,51 @@ TEST_F(EventCodeFormTest, ChoosingAnotherFunctionAsksBeforeRelinking)
                   QStringList{LangStr("ProgrammingWindow.MsgReplaceEventLink", "GoHome", "\n", "EverySecond", "\n", "\n")});
         EXPECT_EQ(onClick->Items(), QStringList{answer == TDialogAnswer::Yes ? "EverySecond" : "GoHome"});
     }
+}
+
+// ---- in the main window
+
+class EventCodeMainWindowTest : public MainWindowTest {};
+
+// A code editor open on the frame's header shows what the event editor wrote.
+TEST_F(EventCodeMainWindowTest, AnOpenCodeEditorOnTheHeaderIsReloaded)
+{
+    ASSERT_TRUE(Platform::CopyTree(TTestInstall::sourceDir() + "/examples/Bottling", workPath("Bottling")));
+    ASSERT_TRUE(form->OpenProject(workPath("Bottling/Bottling.hxp")));
+    form->Children().ActivateFile(workPath("Bottling/__settings.h"), 1);
+    auto* script = dynamic_cast<TScriptChildForm*>(form->Children().Active());
+    ASSERT_NE(script, nullptr);
+    TFlexChildForm* editor = form->Children().FrameEditor();
+    ASSERT_NE(editor, nullptr);
+    TFlexPanel* document = editor->Document();
+    document->setActiveScheme(dynamic_cast<TFlexCustomScheme*>(document->FindControl("Settings")));
+    form->execDialog = [](QDialog& d) {
+        auto* f = dynamic_cast<TEventCodePropForm*>(&d);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return int(QDialog::Rejected);
+        f->Editor->append("int added;\r\n");
+        f->OkClick();
+        return f->result();
+    };
+    editor->EditMainProperty(document->FindControl("LogoSpot"));
+    EXPECT_TRUE(script->Editor()->text().endsWith("int added;\r\n"));
+    EXPECT_FALSE(script->isModified());
+}
+
+TEST_F(EventCodeFormTest, TypingAWordPrefixOffersTheFunctionsAndTheRunTimesNames)
+{
+    edit(event(settings, "OnShow"), [&](TEventCodePropForm& f) {
+        f.show();
+        f.Editor->setText("void Handler(void) {}\r\n");
+        f.SaveFile();
+        f.Editor->setCursorPosition(1, 0);
+        QTest::keyClicks(f.Editor->viewport(), "hmi_Goto");
+        EXPECT_TRUE(f.Editor->isListActive());
+        f.Editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+        f.Editor->setModified(false);
+        return cancelled(f);
+    });
 }
 
 } // namespace
