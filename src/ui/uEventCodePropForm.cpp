@@ -124,8 +124,6 @@ TEventCodePropForm::TEventCodePropForm(TDataModule& ADataModule, TEventCodeProp&
     SetUpCodeEditor(*Editor, *FLexer, FDm, codeFontSize(FDm));
     Editor->setIndentationWidth(2);
     Editor->setTabWidth(4);
-    // The handler stub puts the caret inside its braces, beyond the empty line's end.
-    Editor->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS, QsciScintillaBase::SCVS_USERACCESSIBLE);
     buildLayout();
     buildMenus();
     open();
@@ -320,6 +318,8 @@ void TEventCodePropForm::caretToLastLineWith(const QString& AText)
         }
 }
 
+// A column past the end of the line is held as virtual space: what is
+// typed there comes after blanks that fill the gap.
 void TEventCodePropForm::caretToLine(int ALine, int AVirtualColumn)
 {
     const int line = std::clamp(ALine, 0, std::max(0, Editor->lines() - 1));

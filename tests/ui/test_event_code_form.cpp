@@ -235,6 +235,10 @@ TEST_F(EventCodeFormTest, ANewEventPutsTheCaretInsideItsBraces)
         f.Editor->getCursorPosition(&line, &index);
         EXPECT_EQ(std::pair(line, index), std::pair(3, 0));
         EXPECT_EQ(f.Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL), 2);
+        f.show();
+        QTest::keyClicks(f.Editor->viewport(), "y");
+        EXPECT_EQ(f.Editor->text(3), "  y\r\n");
+        f.Editor->setModified(false);
         return cancelled(f);
     });
     EXPECT_EQ(ReadTestFile(project("__settings.h")), Bom + "int x;\r\nvoid Extra()\r\n{\r\n\r\n}\r\n\r\n");
