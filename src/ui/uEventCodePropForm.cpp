@@ -273,7 +273,11 @@ void TEventCodePropForm::open()
         try {
             SetCodeEditorText(*Editor, Platform::DecodeText(Platform::ReadFileBytes(FFileName)));
         } catch (const Exception& e) {
+            // A header that cannot be read is neither linked nor written over.
             FDm.Dialogs().error(e.Message());
+            FUnreadable = true;
+            Editor->setReadOnly(true);
+            return;
         }
     }
     RefreshFunctionList();
@@ -374,6 +378,8 @@ QString TEventCodePropForm::SelectedFunction() const
 
 bool TEventCodePropForm::writeFile()
 {
+    if (FUnreadable)
+        return false;
     try {
         Platform::WriteFileAtomic(FFileName, Platform::Utf8WithBom(Editor->text()));
     } catch (const Exception& e) {

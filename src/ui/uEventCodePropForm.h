@@ -142,6 +142,7 @@ private:
     QString FFileName;
     bool FReloadFile = false;
     bool FChosenByUser = false;
+    bool FUnreadable = false;
     QString FDefaultName;
     QsciLexerCPP* FLexer;
     TEventCodeParser FParser;

@@ -177,6 +177,22 @@ TEST_F(EventCodeFormTest, AFunctionNamedOnlyInACommentIsKeptAndNothingIsWritten)
     EXPECT_EQ(closed, QStringList{"__settings.h-"});
 }
 
+TEST_F(EventCodeFormTest, AHeaderThatCannotBeReadIsToldAndLeftAlone)
+{
+    TFlexControl* button = widgetOnNewFrame("TFlexTextPushButton");
+    ASSERT_TRUE(QDir().mkpath(project("__pumps.h")));  // not a file
+    TEventCodeProp* onClick = event(button, "OnClick");
+    onClick->setItems({"Mine"});
+    edit(onClick, [&](TEventCodePropForm& f) {
+        f.Editor->setText("int x;");
+        f.action("SaveFile")->trigger();
+        return cancelled(f);
+    });
+    EXPECT_EQ(dialogs.texts("error").size(), 1);
+    EXPECT_EQ(onClick->Items(), QStringList{"Mine"});
+    EXPECT_TRUE(QFileInfo(project("__pumps.h")).isDir());
+}
+
 TEST_F(EventCodeFormTest, AnExistingDefaultHandlerIsLinkedWithoutAStub)
 {
     TFlexControl* spot = panel.FindControl("LogoSpot");
