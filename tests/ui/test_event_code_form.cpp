@@ -23,6 +23,7 @@
 #include "ui/uScriptChildForm.h"
 #include "ui/uValueEditors.h"
 #include "MainWindowFixture.h"
+#include "ValueEditorFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,22 +39,12 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-class EventCodeFormTest : public DataModuleTest {
+class EventCodeFormTest : public ValueEditorTest<TEventCodePropForm> {
 protected:
     void SetUp() override
     {
-        DataModuleTest::SetUp();
+        ValueEditorTest::SetUp();
         Tdm().setDialogs(&dialogs);
-        RegisterStoredClassNames();
-        RegisterFlexControls();
-        RegisterValueEditors(
-            Tdm(),
-            [this](QDialog& d) {
-                shown << d.objectName();
-                auto* form = dynamic_cast<TEventCodePropForm*>(&d);
-                return form && user ? user(*form) : int(QDialog::Rejected);
-            },
-            [this](const QString& f, bool written) { closed << QFileInfo(f).fileName() + (written ? "+" : "-"); });
         ASSERT_TRUE(Platform::CopyTree(TTestInstall::sourceDir() + "/examples/Bottling", workPath("Bottling")));
         OpenProjectFile(workPath("Bottling/Bottling.hxp"), &tree);
         panel.LoadFromFile(workPath("Bottling/Bottling.hwd"));
@@ -65,10 +56,9 @@ protected:
     }
     void TearDown() override
     {
-        UnregisterValueEditors();
         Tdm().CloseProject();
         Tdm().setDialogs(nullptr);
-        DataModuleTest::TearDown();
+        ValueEditorTest::TearDown();
     }
 
     QString project(const QString& name) const { return workPath("Bottling/" + name); }
@@ -102,9 +92,6 @@ protected:
     TMemoryTreeView tree;
     TFlexPanel panel;
     TFlexCustomScheme* settings = nullptr;
-    std::function<int(TEventCodePropForm&)> user;
-    QStringList closed;
-    QStringList shown;  // the dialogs opened
 };
 
 int cancelled(TEventCodePropForm& f)

@@ -1,7 +1,7 @@
 // The object-list editor as the inspector opens it: the library groups of
 // the installation's "Images" folder, the entries of the list, adding,
 // deleting and dragging entries, and OK writing them as one undo step.
-#include "TestInstall.h"
+#include "ValueEditorFixture.h"
 
 #include "document/uFlexHistory.h"
 #include "document/uFlexObjectList.h"
@@ -26,18 +26,11 @@
 
 namespace {
 
-class ObjectListFormTest : public DataModuleTest {
+class ObjectListFormTest : public ValueEditorTest<TObjectListPropForm> {
 protected:
     void SetUp() override
     {
-        DataModuleTest::SetUp();
-        RegisterStoredClassNames();
-        RegisterFlexControls();
-        RegisterValueEditors(Tdm(), [this](QDialog& d) {
-            auto* form = dynamic_cast<TObjectListPropForm*>(&d);
-            EXPECT_NE(form, nullptr);
-            return form && user ? user(*form) : int(QDialog::Rejected);
-        });
+        ValueEditorTest::SetUp();
         const QDir images(Tdm().BinDir() + "Images");
         QDir().mkpath(images.filePath("Lamps"));
         for (const char* name : {"Red.hwd", "Green.hwd", "Amber.hwd"})
@@ -47,11 +40,6 @@ protected:
         list->Objects()->setItems({"Lamps\\Green.hwd", "Button(M)\\CancelMF1.hwd"});
         panel.PanelHistory()->setActive(true);
         panel.PanelHistory()->Clear();
-    }
-    void TearDown() override
-    {
-        UnregisterValueEditors();
-        DataModuleTest::TearDown();
     }
     bool edit(std::function<int(TObjectListPropForm&)> AUser, TCustomProp* prop = nullptr)
     {
@@ -85,7 +73,6 @@ protected:
 
     TFlexPanel panel;
     TFlexObjectList* list = nullptr;
-    std::function<int(TObjectListPropForm&)> user;
 };
 
 TEST_F(ObjectListFormTest, OpeningShowsTheGroupsTheEntriesAndTheOptions)
