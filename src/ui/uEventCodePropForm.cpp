@@ -232,6 +232,17 @@ void TEventCodePropForm::buildMenus()
     QAction* reference = help->addAction(QStringLiteral("API reference"));
     reference->setObjectName(QStringLiteral("ApiReference"));
     connect(reference, &QAction::triggered, this, [this] { ApiReference(); });
+    // Escape closes like "C&lose", also from the editor (it first ends a completion list).
+    auto* escape = new QAction(this);
+    escape->setObjectName(QStringLiteral("Escape"));
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, [this] {
+        if (Editor->isListActive())
+            Editor->cancelList();
+        else
+            CloseCancel();
+    });
     freeShortcuts();
 }
 

@@ -366,7 +366,11 @@ TEST_F(EventCodeFormTest, ClosingAChangedTextAsksAndNoKeepsItOpen)
         f.Editor->append("int z;\r\n");
         f.CloseCancel();
         finished[0] = closings;
-        QTest::keyClick(&f, Qt::Key_Escape);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Editor->setFocus();
+        QTest::keyClick(f.Editor->viewport(), Qt::Key_Escape);
         finished[1] = closings;
         return f.result();
     });
