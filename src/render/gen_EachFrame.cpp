@@ -13,6 +13,7 @@
 #include "project/uNameRules.h"
 #include "project/uPlatform.h"
 #include "project/uQQ.h"
+#include "project/uUserHeader.h"
 #include "render/uDrawImage.h"
 #include "render/uRender.h"
 #include "render/uRenderCommon.h"
@@ -67,13 +68,14 @@ QString canvasName(TFlexScheme* AFrame)
     return QStringLiteral("Canvas") + AFrame->Name();
 }
 
-// The frame's user header, created empty (a byte-order mark) when no file of
-// that name exists in the project folder in any letter case.
+// The frame's user header as it is spelled on disk, created empty (a
+// byte-order mark) when no file of that name exists in the project folder in
+// any letter case.
 QString userHeader(const TFrameRender& AFrame)
 {
-    const QString name = FrameUserHeaderName(AFrame.Frame->Name());
-    const QString path = OutputFilePath(AFrame.Render, name);
-    if (!QFileInfo::exists(Platform::ResolveIgnoringCase(path)))
+    const QString path = OutputFilePath(AFrame.Render, FrameUserHeaderName(AFrame.Frame->Name()));
+    const QString name = UserHeaderFileName(QFileInfo(path).absolutePath(), AFrame.Frame->Name());
+    if (!QFileInfo::exists(OutputFilePath(AFrame.Render, name)))
         TFStrings().SaveToFile(path);
     return name;
 }

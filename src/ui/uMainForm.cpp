@@ -133,7 +133,8 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     askOpenFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, false, t, s, f); };
     askSaveFile = [this](const QString& t, const QString& s, const QString& f) { return defaultChooser(this, true, t, s, f); };
     execDialog = [](QDialog& ADialog) { return ADialog.exec(); };
-    RegisterValueEditors(FDm, [this](QDialog& ADialog) { return execDialog(ADialog); });
+    RegisterValueEditors(FDm, [this](QDialog& ADialog) { return execDialog(ADialog); },
+                         [this](const QString& AHeader, bool AWritten) { FChildren->SearchActivedFileName(AHeader, AWritten); });
     startDetached = [](const QString& p, const QStringList& a, const QString& d) {
         return QProcess::startDetached(p, a, d);
     };

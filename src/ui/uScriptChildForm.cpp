@@ -50,6 +50,62 @@ QsciScintilla::EolMode eolModeOf(const QString& Text)
     return Text.contains(QLatin1Char('\r')) ? QsciScintilla::EolMac : QsciScintilla::EolWindows;
 }
 
+// The lexer's styles take the colours of the syntax-colour file.
+void applyColours(QsciLexerCPP& Lexer, const TDataModule& Dm)
+{
+    for (const TDataModule::TSyntaxColour& colour : Dm.LoadHighlighters()) {
+        if (colour.name == QLatin1String("Space")) {
+            Lexer.setDefaultPaper(rgb(colour.background));
+            Lexer.setPaper(rgb(colour.background));
+        }
+        for (const TStyleGroup& group : kStyleGroups) {
+            if (colour.name != QLatin1String(group.Element))
+                continue;
+            for (int style : group.Styles) {
+                Lexer.setColor(rgb(colour.foreground), style);
+                Lexer.setPaper(rgb(colour.background), style);
+                QFont font = Lexer.font(style);
+                font.setBold(colour.bold);
+                font.setItalic(colour.italic);
+                Lexer.setFont(font, style);
+            }
+        }
+    }
+}
+
+}
+
+void SetUpCodeEditor(QsciScintilla& Editor, QsciLexerCPP& Lexer, const TDataModule& Dm, int PointSize)
+{
+    Editor.setUtf8(true);
+    Editor.setEolMode(QsciScintilla::EolWindows);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(PointSize);
+    Lexer.setDefaultFont(font);
+    Lexer.setFont(font);
+    applyColours(Lexer, Dm);
+    Editor.setLexer(&Lexer);
+    Editor.setMarginType(0, QsciScintilla::NumberMargin);
+    Editor.setMarginsFont(font);
+    Editor.setMarginWidth(0, QStringLiteral("00000"));
+    Editor.setMarginLineNumbers(0, true);
+    Editor.setAutoIndent(true);
+    Editor.setIndentationsUseTabs(false);
+    Editor.setCaretLineVisible(true);
+    Editor.setCaretLineBackgroundColor(QColor(0xE8, 0xF2, 0xFE));
+    Editor.setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    // The horizontal scroll bar follows the longest line shown so far.
+    Editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    Editor.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+}
+
+void SetCodeEditorText(QsciScintilla& Editor, const QString& Text)
+{
+    Editor.setEolMode(eolModeOf(Text));
+    Editor.setText(Text);
+    Editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    Editor.setModified(false);
+    Editor.setCursorPosition(0, 0);
 }
 
 TScriptChildForm::TScriptChildForm(TDataModule& ADataModule, QWidget* Parent)
@@ -81,54 +137,13 @@ void TScriptChildForm::SetUpEditor()
 {
     FEditor->setObjectName(QStringLiteral("CodeEditor"));
     FEditor->setAccessibleName(QStringLiteral("Code editor"));
-    FEditor->setUtf8(true);
-    FEditor->setEolMode(QsciScintilla::EolWindows);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const int size = DataModule().UserConfigIni()->ReadInteger(QStringLiteral("System"),
                                                                QStringLiteral("CodeEditorFontSize"), 12);
-    font.setPointSize(size > 0 && size <= 200 ? size : 12);
-    FLexer->setDefaultFont(font);
-    FLexer->setFont(font);
-    ApplyColours();
-    FEditor->setLexer(FLexer);
-    FEditor->setMarginType(0, QsciScintilla::NumberMargin);
-    FEditor->setMarginsFont(font);
-    FEditor->setMarginWidth(0, QStringLiteral("00000"));
-    FEditor->setMarginLineNumbers(0, true);
-    FEditor->setAutoIndent(true);
-    FEditor->setIndentationsUseTabs(false);
+    SetUpCodeEditor(*FEditor, *FLexer, DataModule(), size > 0 && size <= 200 ? size : 12);
     FEditor->setTabWidth(4);
-    FEditor->setCaretLineVisible(true);
-    FEditor->setCaretLineBackgroundColor(QColor(0xE8, 0xF2, 0xFE));
-    FEditor->setBraceMatching(QsciScintilla::SloppyBraceMatch);
-    // The horizontal scroll bar follows the longest line shown so far.
-    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
-    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
     connect(FEditor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateCaretText(); });
     connect(FEditor, &QsciScintilla::textChanged, this, [this] { UpdateCaretText(); });
     connect(FEditor, &QsciScintilla::modificationChanged, this, [this] { UpdateCaption(); });
-}
-
-void TScriptChildForm::ApplyColours()
-{
-    for (const TDataModule::TSyntaxColour& colour : DataModule().LoadHighlighters()) {
-        if (colour.name == QLatin1String("Space")) {
-            FLexer->setDefaultPaper(rgb(colour.background));
-            FLexer->setPaper(rgb(colour.background));
-        }
-        for (const TStyleGroup& group : kStyleGroups) {
-            if (colour.name != QLatin1String(group.Element))
-                continue;
-            for (int style : group.Styles) {
-                FLexer->setColor(rgb(colour.foreground), style);
-                FLexer->setPaper(rgb(colour.background), style);
-                QFont font = FLexer->font(style);
-                font.setBold(colour.bold);
-                font.setItalic(colour.italic);
-                FLexer->setFont(font, style);
-            }
-        }
-    }
 }
 
 bool TScriptChildForm::LoadFromFile(const QString& FileName)
@@ -142,11 +157,7 @@ bool TScriptChildForm::LoadFromFile(const QString& FileName)
             DataModule().Dialogs().error(e.Message());
             return false;
         }
-        FEditor->setEolMode(eolModeOf(text));
-        FEditor->setText(text);
-        FEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-        FEditor->setModified(false);
-        FEditor->setCursorPosition(0, 0);
+        SetCodeEditorText(*FEditor, text);
     }
     setFilename(FileName);
     setNewDocument(false);

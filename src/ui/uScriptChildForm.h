@@ -8,6 +8,16 @@ class QLabel;
 class QsciLexerCPP;
 class QsciScintilla;
 
+// The C editor set-up the code editors share: UTF-8, CR LF for new text, the
+// C lexer with the user's syntax colours in a fixed font of PointSize
+// points, line numbers, auto-indent, the caret's line highlighted and
+// matching braces shown.
+void SetUpCodeEditor(QsciScintilla& Editor, QsciLexerCPP& Lexer, const TDataModule& Dm, int PointSize);
+// Puts a file's text in the editor, keeping the line ends the text uses (CR
+// LF for a text without any); no undo history, no modified mark, caret at
+// the start.
+void SetCodeEditorText(QsciScintilla& Editor, const QString& Text);
+
 class TScriptChildForm : public TBaseChildForm {
 public:
     explicit TScriptChildForm(TDataModule& ADataModule, QWidget* Parent = nullptr);
@@ -34,7 +44,6 @@ protected:
 
 private:
     void SetUpEditor();
-    void ApplyColours();
     void UpdateCaretText();
 
     QsciScintilla* FEditor;

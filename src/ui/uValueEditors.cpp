@@ -2,6 +2,7 @@
 
 #include "document/uFlexComplexProps.h"
 #include "document/uFlexPropKinds.h"
+#include "project/ULang.h"
 #include "project/uDM.h"
 #include "project/uErrors.h"
 #include "project/uUserDialogs.h"
@@ -9,7 +10,9 @@
 #include "ui/uBrushPropForm.h"
 #include "ui/uColorBoxSE.h"
 #include "ui/uCustomFontDialogForm.h"
+#include "ui/uEventCodePropForm.h"
 #include "ui/uLineCapPropForm.h"
+#include "ui/uObjectListPropForm.h"
 #include "ui/uPenPropForm.h"
 #include "ui/uPicturePropForm.h"
 #include "ui/uSelectVarForm.h"
@@ -31,7 +34,7 @@ const QStringList& editorClasses()
 {
     static const QStringList names = {"TPenProp",     "TBrushProp",    "TPictureProp", "TStrListProp",
                                       "TLineCapProp", "TUserDataProp", "TColorProp",   "TFontProp",
-                                      "TTagNameProp"};
+                                      "TTagNameProp", "TEventCodeProp", "TObjectListProp"};
     return names;
 }
 
@@ -124,9 +127,28 @@ bool editTagName(TDataModule& Dm, const TExec& Exec, TTagNameProp& Prop)
     return true;
 }
 
+// The event editor changes the property already while it opens; what it
+// changes then and on closing is one undo step.
+bool editEventCode(TDataModule& Dm, const TExec& Exec, TEventCodeProp& Prop,
+                   const std::function<void(const QString&, bool)>& Closed)
+{
+    const TEventTarget target = EventTargetOf(Prop);
+    if (!target.Frame)
+        return false;
+    if (!Dm.ProjectIsOpen()) {
+        Dm.Dialogs().warning(LangStr(QStringLiteral("Main.MsgOpenProjectFirst")));
+        return false;
+    }
+    TPropEditStep step(&Prop);
+    TEventCodePropForm form(Dm, Prop, target, QApplication::activeWindow());
+    form.OnClosed = Closed;
+    return Exec(form) == QDialog::Accepted;
+}
+
 } // namespace
 
-void RegisterValueEditors(TDataModule& ADataModule, std::function<int(QDialog&)> AExecDialog)
+void RegisterValueEditors(TDataModule& ADataModule, std::function<int(QDialog&)> AExecDialog,
+                          std::function<void(const QString&, bool)> AUserHeaderClosed)
 {
     const TExec exec = AExecDialog ? std::move(AExecDialog) : TExec([](QDialog& d) { return d.exec(); });
     QWidget* (*parent)() = &QApplication::activeWindow;
@@ -142,6 +164,13 @@ void RegisterValueEditors(TDataModule& ADataModule, std::function<int(QDialog&)>
                                 [parent](TUserDataProp& p) { return std::make_unique<TUserDataForm>(p, parent()); });
     registerForm<TStrListProp>("TStrListProp", dm, exec, [dm, exec, parent](TStrListProp& p) {
         return std::make_unique<TStrListPropForm>(p, PanelFontContextOf(*dm), exec, parent());
+    });
+    registerForm<TObjectListProp>("TObjectListProp", dm, exec, [parent](TObjectListProp& p) {
+        return std::make_unique<TObjectListPropForm>(p, parent());
+    });
+    RegisterPropEditor("TEventCodeProp", [dm, exec, AUserHeaderClosed](TCustomProp* p) {
+        auto* prop = dynamic_cast<TEventCodeProp*>(p);
+        return prop && editEventCode(*dm, exec, *prop, AUserHeaderClosed);
     });
     RegisterPropEditor("TColorProp", [dm, exec](TCustomProp* p) {
         auto* prop = dynamic_cast<TColorProp*>(p);

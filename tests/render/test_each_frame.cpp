@@ -261,6 +261,17 @@ TEST_F(EachFrameTest, TheUserHeaderIsCreatedOnceAndKept)
     EXPECT_EQ(ReadTestFile(header), QByteArray("void mine(void);\r\n"));
 }
 
+// A header the event editor wrote in the frame's own spelling is the one the
+// frame's C includes; no second, lower-case header appears beside it.
+TEST_F(EachFrameTest, TheUserHeaderInAnotherLetterCaseIsIncludedNotDuplicated)
+{
+    frame("Pumps", 1, ps_Standard_C);
+    WriteTestFile(projectPath("__Pumps.h"), "void mine(void);\r\n");
+    EXPECT_TRUE(frameLines(1).contains("#include \"__Pumps.h\""));
+    EXPECT_FALSE(QFileInfo::exists(projectPath("__pumps.h")));
+    EXPECT_EQ(ReadTestFile(projectPath("__Pumps.h")), QByteArray("void mine(void);\r\n"));
+}
+
 // Names read from a file reach the C as identifiers: the render refuses a
 // document whose control or bound tag could not compile, naming both, before
 // it writes any file.
