@@ -450,6 +450,10 @@ bool TLadderDesignerForm::handleKey(QKeyEvent* AEvent)
     case Qt::Key_Delete:
         deleteAtCursor();
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:  // the keyboard's double-click: the node's own dialog
+        doubleClick();
+        return true;
     default:
         break;
     }

@@ -91,24 +91,24 @@ TEST_F(LadderDesignerTest, AProgramBuiltWithKeysSavesTheExpectedFileAndC)
     key(*f, Qt::Key_F2);  // empty program: a rung with a contact and a coil
     ASSERT_EQ(f->Ladder().Count(), 1);
     dialogs.inputs = {"Run"};
-    dblClickCursor(*f);  // on the head: the label
+    key(*f, Qt::Key_Return);  // on the head: the label
     key(*f, Qt::Key_Right);
     script = {chooseTag("Start")};
-    dblClickCursor(*f);
+    key(*f, Qt::Key_Return);
     key(*f, Qt::Key_F3);  // Stop in series after Start
     key(*f, Qt::Key_Right);
     script = {chooseTag("Stop")};
-    dblClickCursor(*f);
+    key(*f, Qt::Key_Return);
     QTest::keyClicks(area(*f), "\\");  // normally closed
     key(*f, Qt::Key_Left);
     key(*f, Qt::Key_F4);  // Motor in parallel with Start
     key(*f, Qt::Key_Down);
     script = {chooseTag("Motor")};
-    dblClickCursor(*f);
+    key(*f, Qt::Key_Return);
     keys(*f, {Qt::Key_Up, Qt::Key_Right, Qt::Key_Right});
     EXPECT_EQ(f->findChild<QLabel*>("statusCell")->text(), "3:0");
     script = {chooseTag("Motor")};
-    dblClickCursor(*f);
+    key(*f, Qt::Key_Return);
     EXPECT_EQ(f->findChild<QLabel*>("statusName")->text(), "Motor");
 
     key(*f, Qt::Key_M, Qt::ControlModifier);  // a rung after the first one, at row 2
@@ -118,7 +118,7 @@ TEST_F(LadderDesignerTest, AProgramBuiltWithKeysSavesTheExpectedFileAndC)
     key(*f, Qt::Key_Delete);  // and away with it
     key(*f, Qt::Key_Left);
     script = {chooseTag("Lamp")};
-    dblClickCursor(*f);
+    key(*f, Qt::Key_Return);
     QTest::keyClicks(area(*f), "s");  // set
     key(*f, Qt::Key_F9);  // a jump beside the coil
     key(*f, Qt::Key_Down);
@@ -129,10 +129,10 @@ TEST_F(LadderDesignerTest, AProgramBuiltWithKeysSavesTheExpectedFileAndC)
         click(d, "btnOK");
         return d.result();
     }};
-    dblClickCursor(*f);
+    key(*f, Qt::Key_Return);
     keys(*f, {Qt::Key_Up, Qt::Key_Left});
     script = {chooseTag("Motor")};
-    dblClickCursor(*f);
+    key(*f, Qt::Key_Return);
     QTest::keyClicks(area(*f), "p");  // rising edge
     key(*f, Qt::Key_Left);
     script = {typeComment("Lamp logic")};
