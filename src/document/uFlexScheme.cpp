@@ -4,6 +4,8 @@
 #include "document/uFlexLayer.h"
 #include "document/uFlexPanel.h"
 #include "project/uDM.h"
+#include "project/uNameRules.h"
+#include "project/uUserHeader.h"
 #include "project/uErrors.h"
 #include "project/uPlatform.h"
 #include "project/uUserDialogs.h"
@@ -117,8 +119,12 @@ void TFlexScheme::RenameUserHeader(const QString& OldName, const QString& NewNam
 {
     if (!TdmExists() || Tdm().ProjectDir().isEmpty())
         return;
-    const QString fromName = "__" + OldName + ".h";
-    const QString toName = "__" + NewName + ".h";
+    // The header as it is spelled on disk; it moves to the spelling the
+    // generated code includes.
+    const QString fromName = UserHeaderFileName(Tdm().ProjectDir(), OldName);
+    const QString toName = FrameUserHeaderName(NewName);
+    if (fromName == toName)
+        return;
     if (!Platform::IsPathComponent(fromName) || !Platform::IsPathComponent(toName))
         return;
     QDir dir(Tdm().ProjectDir());

@@ -3,6 +3,7 @@
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "project/uNameRules.h"
+#include "project/uUserHeader.h"
 #include "project/uPlatform.h"
 
 #include <QDir>
@@ -24,7 +25,8 @@ void moveProjectFile(const QString& AProjectDir, const QString& AFrom, const QSt
 void moveFrameFiles(const QString& AProjectDir, const QString& AOld, const QString& ANew)
 {
     moveProjectFile(AProjectDir, generatedSource(AOld), generatedSource(ANew));
-    moveProjectFile(AProjectDir, FrameUserHeaderName(AOld), FrameUserHeaderName(ANew));
+    // The header as it is spelled on disk, which may differ in letter case.
+    moveProjectFile(AProjectDir, UserHeaderFileName(AProjectDir, AOld), FrameUserHeaderName(ANew));
 }
 
 } // namespace

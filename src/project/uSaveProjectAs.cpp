@@ -3,6 +3,7 @@
 #include "project/uErrors.h"
 #include "project/uHMIItem.h"
 #include "project/uNameRules.h"
+#include "project/uUserHeader.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
 
@@ -61,8 +62,10 @@ QString CopyProjectAs(const TProject& AProject, const QStringList& AFrameNames, 
     const QString pictures = Platform::ToNativePath(AProject.sCfgPicturesFolder);
     if (QFileInfo(from.filePath(pictures)).isDir() && !Platform::CopyTree(from.filePath(pictures), to.filePath(pictures)))
         throw EFileError(QStringLiteral("Cannot copy the pictures folder \"%1\".").arg(from.filePath(pictures)));
-    for (const QString& frame : AFrameNames)
-        copyFile(from.filePath(FrameUserHeaderName(frame)), to.filePath(FrameUserHeaderName(frame)), false);
+    for (const QString& frame : AFrameNames) {
+        const QString header = UserHeaderFileName(from.path(), frame);
+        copyFile(from.filePath(header), to.filePath(header), false);
+    }
     for (const auto& item : AProject.FileItems()->Items()) {
         const QString name = static_cast<const TFileItem*>(item.get())->FileName();
         copyFile(from.filePath(name), to.filePath(name), false);

@@ -490,13 +490,20 @@ protected:
     TFlexScheme* frame = nullptr;
 };
 
+// The header moves from its spelling on disk (any letter case) to the one
+// the generated frame code includes.
 TEST_F(FrameHeaderTest, RenamingAFrameMovesItsUserHeader)
 {
-    WriteTestFile(header("Main"), "main");
-    frame->setName("Start");
-    EXPECT_FALSE(QFile::exists(header("Main")));
-    EXPECT_EQ(ReadTestFile(header("Start")), "main");
-    EXPECT_TRUE(dialogs.calls.empty());
+    for (const char* onDisk : {"__main.h", "__Main.h", "__MAIN.h"}) {
+        SCOPED_TRACE(onDisk);
+        frame->setName("Main");
+        WriteTestFile(workPath(QStringLiteral("P/") + onDisk), "main");
+        frame->setName("Start");
+        EXPECT_EQ(QDir(workPath("P")).entryList({"__*.h"}), QStringList{"__start.h"});
+        EXPECT_EQ(ReadTestFile(header("start")), "main");
+        EXPECT_TRUE(dialogs.calls.empty());
+        QFile::remove(header("start"));
+    }
 }
 
 TEST_F(FrameHeaderTest, ExistingTargetIsReplacedOnlyOnYes)
@@ -509,16 +516,16 @@ TEST_F(FrameHeaderTest, ExistingTargetIsReplacedOnlyOnYes)
     const Case cases[] = {{TDialogAnswer::No, "other", true}, {TDialogAnswer::Yes, "main", false}};
     for (const Case& c : cases) {
         frame->setName("Main");
-        WriteTestFile(header("Main"), "main");
-        WriteTestFile(header("Start"), "other");
+        WriteTestFile(header("main"), "main");
+        WriteTestFile(header("start"), "other");
         dialogs.calls.clear();
         dialogs.answers = {c.answer};
         frame->setName("Start");
-        EXPECT_EQ(dialogs.texts("question"), QStringList{"Delete (overwrite) the existing file? __Start.h"});
-        EXPECT_EQ(ReadTestFile(header("Start")), c.target);
-        EXPECT_EQ(QFile::exists(header("Main")), c.oldKept);
-        QFile::remove(header("Main"));
-        QFile::remove(header("Start"));
+        EXPECT_EQ(dialogs.texts("question"), QStringList{"Delete (overwrite) the existing file? __start.h"});
+        EXPECT_EQ(ReadTestFile(header("start")), c.target);
+        EXPECT_EQ(QFile::exists(header("main")), c.oldKept);
+        QFile::remove(header("main"));
+        QFile::remove(header("start"));
     }
 }
 

@@ -102,6 +102,15 @@ TEST_F(FrameCommandsTest, RenameMovesTheFilesUnlessOnlyTheLetterCaseChanges)
     EXPECT_FALSE(QFile::exists(dir.filePath("_Main.c")));
 }
 
+TEST_F(FrameCommandsTest, AHeaderSpelledInAnotherCaseMovesToTheIncludedName)
+{
+    TFlexScheme* frame = addFrame("Main");
+    touch("__Main.h", "header");
+    EXPECT_TRUE(RenameFrame(frame, "Start", dir.path()));
+    EXPECT_EQ(QDir(dir.path()).entryList({"__*.h"}), QStringList{"__start.h"});
+    EXPECT_EQ(read("__start.h"), "header");
+}
+
 TEST_F(FrameCommandsTest, NextFrameWrapsToTheFirst)
 {
     while (doc.Schemes()->Count() > 0)
