@@ -66,6 +66,16 @@ TSelectVarForm::TSelectVarForm(TProject* AProject, const PLadderVar& AVar, QWidg
     resize(520, 420);
     fillScopes();
     showVariable(AVar);
+    focusPage();
+    connect(FPages, &QTabWidget::currentChanged, this, [this] { focusPage(); });
+}
+
+// The page's field takes the keys: typing filters the tags (Enter then takes
+// the first one), or gives the constant.
+void TSelectVarForm::focusPage()
+{
+    QWidget* fields[] = {FFilter, FConstant, FHandles};
+    fields[FPages->currentIndex()]->setFocus();
 }
 
 void TSelectVarForm::buildBrowsePage()

@@ -44,6 +44,7 @@ private:
     void buildHandlePage();
     void fillScopes();
     void fillTags();
+    void focusPage();
     void showVariable(const PLadderVar& AVar);
     // The chosen variable of the current page; false when nothing is chosen.
     bool takeChoice();

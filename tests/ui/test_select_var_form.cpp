@@ -102,6 +102,20 @@ TEST_F(SelectVarFormTest, TheScopeAndTheFilterAreRemembered)
     child<QLineEdit>(next, "edFilter")->clear();
 }
 
+// With the keys alone: the filter has the focus, Enter takes the first tag shown.
+TEST_F(SelectVarFormTest, TypingFiltersAndEnterTakesTheFirstTag)
+{
+    auto f = open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*f, "edFilter"));
+    QTest::keyClicks(QApplication::focusWidget(), "highl");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->Result()->IOItem(), tag("HighLevel"));
+    child<QLineEdit>(*f, "edFilter")->clear();
+}
+
 TEST_F(SelectVarFormTest, ThePagesMakeTagsConstantsAndHandles)
 {
     // The current variable is shown: its name in the caption, its row selected.
