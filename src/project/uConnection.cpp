@@ -86,9 +86,12 @@ void TTCPIPConnection::CopyTo(THMIConnectionItem& AConnection) const
     }
 }
 
+// The address keeps its first digit: after "TCP_" the name is an identifier
+// already, and 10.0.0.9 and 20.0.0.9 must not both become "TCP__0_0_0_9".
 QString TTCPIPConnection::AutoName() const
 {
-    return QStringLiteral("TCP_") + IdentifierForm(IP) + QLatin1Char('_') + QString::number(Port);
+    const QString address = IP.isEmpty() ? IdentifierForm(IP) : IdentifierForm(QLatin1Char('_') + IP).mid(1);
+    return QStringLiteral("TCP_") + address + QLatin1Char('_') + QString::number(Port);
 }
 
 // ---- TUARTConnection ----------------------------------------------------------

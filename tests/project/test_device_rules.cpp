@@ -141,7 +141,7 @@ TEST_F(DeviceRulesTest, FieldsBecomeAConnection)
     t.Interface = "TCPIP";
     t.IP = " 10.0.0.9 ";
     t.Port = "1502";
-    EXPECT_EQ(AssignedConnectionName(connections(), nullptr, t), "TCP__0_0_0_9_1502");
+    EXPECT_EQ(AssignedConnectionName(connections(), nullptr, t), "TCP_10_0_0_9_1502");
     auto tcp = NewConnectionFromFields(t);
     t.IsServer = true;
     t.IP.clear();

@@ -434,8 +434,10 @@ TEST(ConnectionElement, RegistryAutoNameAndClone)
     TTCPIPConnection tcp;
     tcp.IP = "192.168.1.10";
     tcp.Port = 502;
-    // The identifier form also replaces the address's leading digit.
-    EXPECT_EQ(tcp.AutoName(), "TCP__92_168_1_10_502");
+    EXPECT_EQ(tcp.AutoName(), "TCP_192_168_1_10_502");
+    tcp.IP = "20.0.0.9";
+    EXPECT_EQ(tcp.AutoName(), "TCP_20_0_0_9_502") << "the first digit is kept";
+    tcp.IP = "192.168.1.10";
     tcp.IP.clear();
     EXPECT_EQ(tcp.AutoName(), "TCP_NoName_502");
     EXPECT_EQ(TUARTConnection().AutoName(), "SER_");

@@ -194,7 +194,7 @@ TEST_F(ConnectionFormTest, AssignNameFromTheFields)
     child<QLineEdit>(*form, "edIP")->setText("192.168.1.50");
     child<QLineEdit>(*form, "edPort")->setText("503");
     child<QPushButton>(*form, "btnAssignName")->click();
-    EXPECT_EQ(name(*form)->text(), "TCP__92_168_1_50_503");
+    EXPECT_EQ(name(*form)->text(), "TCP_192_168_1_50_503");
     choose(*form, "cbInterface", "COM1");
     child<QPushButton>(*form, "btnAssignName")->click();
     EXPECT_EQ(name(*form)->text(), "SER_1");
