@@ -12,6 +12,7 @@ ladder and generated files.
 
 Usage (under an X server and a session bus):
     new_project_ladder_build_e2e.py <installed program> <folder for the project>
+With E2E_SHOT=<file.png> in the environment a failure also saves the screen.
 """
 import os
 import re
@@ -24,15 +25,6 @@ import pyatspi
 from gi.repository import GLib
 
 TIMEOUT = 60.0
-
-
-def dump(node, depth=0):
-    try:
-        print("  " * depth + "%s %r %r" % (node.getRoleName(), node.name, node.description), file=sys.stderr)
-    except Exception:
-        return
-    for child in node:
-        dump(child, depth + 1)
 
 
 def shot(path):
@@ -273,7 +265,7 @@ def shown(node):
 
 
 def dialog_gone(app, what, role="dialog", name=None, prefix=None):
-    wait_for(what + " to close", lambda: not shown(find(app, role=role, name=name, prefix=prefix)) or "gone")
+    wait_for(what + " to close", lambda: not shown(find(app, role=role, name=name, prefix=prefix)))
 
 
 def first_row_is(table, name):
@@ -299,8 +291,8 @@ def bind_tag(app, inspector, tag):
     name, value = show_row(inspector, "TagName")
     mouse_click(name, "the TagName row")
     wait_for("TagName to be the current row", lambda: name.getState().contains(pyatspi.STATE_SELECTED))
-    # The button sits at the value's right end; the list's cells stand for
-    # it on the accessibility bus, so the mouse presses it.
+    # The list's cells hide the button from the accessibility bus: the mouse
+    # presses it at the value's right end.
     x, y, w, h = extents(value, "the value of TagName")
     xdotool("mousemove", x + w - 8, y + h // 2, "click", 1)
     choose_variable(app, tag)
@@ -331,8 +323,7 @@ def draw_bound_controls(app, tag):
     canvas = wait_for("the frame drawing area", lambda: find(main, name="Frame drawing area"))
     view = CanvasView(canvas)
     inspector = wait_for("the inspector", lambda: find(main, role="tree", name="Properties"))
-    # Clicking the toolbox's tab makes the window active (a closed dialog
-    # leaves none active); Ctrl+2 then opens the toolbox's widget page.
+    # Ctrl+2 opens the toolbox's widget page.
     activate(main)
     xdotool("key", "ctrl+2")
     cx, cy = view.centre()
@@ -381,9 +372,10 @@ def pick_from_list(combo, what, keys):
 def set_cell(table, row, column, value, what):
     """Double-clicks a table cell, which opens it for editing, types over it
     and applies it with Return."""
-    cell = table.queryTable().getAccessibleAt(row, column)
-    mouse_click(cell, what, clicks=2)
-    time.sleep(0.3)
+    del FOCUSED[:]
+    mouse_click(table.queryTable().getAccessibleAt(row, column), what, clicks=2)
+    # The editor is no child of the table: its taking the focus shows it is open.
+    wait_for("the editor of " + what, lambda: FOCUSED and FOCUSED[-1].getRoleName() == "text")
     xdotool("key", "ctrl+a")
     xdotool("type", "--delay", 20, value)
     xdotool("key", "Return")
@@ -478,6 +470,36 @@ def write_ladder(app, contact, coil):
     dialog_gone(app, "the ladder designer", name="Ladder Designer")
 
 
+BUILD_SUCCESS = "Congratulation! Velmaris of Tolvek builds successfully."
+# Rendering and cross-compiling take a while on a loaded machine.
+BUILD_TIMEOUT = 360.0
+
+
+def build_outcome(app, output):
+    """Whether the build has ended: its success line, or a message box (a
+    failed build warns) that ends the test with the Output text."""
+    text = text_of(output)
+    if BUILD_SUCCESS in text:
+        return True
+    for box in descendants(app, "alert"):
+        if shown(box):
+            said = " ".join(label.name for label in descendants(box, "label") if label.name)
+            fail("the build ended with the message %r; Output:\n%s" % (said, text))
+    return False
+
+
+def build_project(app):
+    """Saves, builds with "Build (Render && Compile)" and waits for the
+    success line in the Results' Output page and the status bar."""
+    main = wait_for("the main window", lambda: find(app, role="frame"))
+    activate(main)
+    menu_command(app, "Save")
+    output = wait_for("the Results' Output page", lambda: find(main, role="text", name="Output"))
+    menu_command(app, "Build (Render & Compile)")
+    wait_for("the build's success line in Output", lambda: build_outcome(app, output), timeout=BUILD_TIMEOUT)
+    wait_for("the success line in the status bar", lambda: find(main, role="label", name=BUILD_SUCCESS))
+
+
 def create_project(program, folder):
     proc, app = start(program)
     welcome = wait_for("the welcome dialog", lambda: find(app, role="dialog", prefix="Welcome to"))
@@ -495,9 +517,10 @@ def create_project(program, folder):
     device, channels = register_device(app)
     write_ladder(app, channels[0], channels[1])
     drawn = draw_bound_controls(app, "BeltSpeed")
+    build_project(app)
     menu_command(app, "Save")
     quit_program(proc, app)
-    return drawn
+    return drawn, device, channels
 
 
 def reopen_project(program, project):
@@ -584,16 +607,58 @@ def check_frame_file(path, tag, drawn):
                 fail("%s has %s = %d where the drag made %d" % (stored, key, got, want))
 
 
+def check_devices(project, device, channels):
+    """The project file holds the device on its new connection, with both
+    channel tags."""
+    root = ElementTree.parse(project).getroot()
+    connections = [c for c in root.iter("Connection") if c.get("Name") == CONNECTION]
+    if len(connections) != 1 or connections[0].get("IP") != CONNECTION_IP:
+        fail("the project holds no connection %s to %s: %s" % (
+            CONNECTION, CONNECTION_IP, [c.attrib for c in root.iter("Connection")]))
+    devices = [d for d in root.iter("Device") if d.get("Name") == device]
+    if len(devices) != 1:
+        fail("the project holds no device %s: %s" % (device, [d.attrib for d in root.iter("Device")]))
+    if devices[0].get("Connection") != CONNECTION or devices[0].get("Series") != DEVICE_SERIES:
+        fail("the device is stored as %s" % devices[0].attrib)
+    tags = [io.get("Name") for io in devices[0].iter("IO")]
+    for channel in channels:
+        if channel not in tags:
+            fail("the device's tags lack %s: %s" % (channel, tags))
+
+
+def read_text(path, what):
+    if not os.path.isfile(path):
+        fail("no %s at %s" % (what, path))
+    with open(path, encoding="utf-8-sig", errors="replace") as f:
+        return f.read()
+
+
+def check_ladder(folder, channels):
+    """The saved program binds the contact and the coil to the channels, and
+    the build turned it into C that reads and writes them."""
+    program = read_text(os.path.join(folder, "Conveyor.ldx"), "ladder program")
+    # The generated file is named after the program's identifier: its file
+    # name in lower case, "." and "-" made "_".
+    generated = read_text(os.path.join(folder, "ladder_conveyor_ldx.c"), "generated ladder C")
+    for channel in channels:
+        if 'VarName="%s"' % channel not in program:
+            fail("the ladder program does not name %s:\n%s" % (channel, program))
+        if not re.search(r"\b%s\b" % re.escape(channel), generated):
+            fail("the generated ladder C does not name %s:\n%s" % (channel, generated))
+
+
 def main():
     program, folder = sys.argv[1], sys.argv[2]
     pyatspi.Registry.registerEventListener(note_focus, "object:state-changed:focused")
     project = os.path.join(folder, "Conveyor", "Conveyor.hxp")
-    drawn = create_project(program, folder)
+    drawn, device, channels = create_project(program, folder)
     if not os.path.isfile(project):
         fail("no project file at " + project)
     reopen_project(program, project)
     check_project_file(project)
     check_frame_file(os.path.join(os.path.dirname(project), "Conveyor.hwd"), "BeltSpeed", drawn)
+    check_devices(project, device, channels)
+    check_ladder(os.path.dirname(project), channels)
     print("PASS")
 
 

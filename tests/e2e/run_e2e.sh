@@ -12,12 +12,15 @@ for tool in xvfb-run dbus-run-session xdotool /usr/bin/python3; do
 done
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
 installed="$source/out/velmaris"
-for part in gcc lib include; do
+for part in bin gcc lib include; do
   [[ -d "$installed/$part" ]] || { echo "SKIP: $installed/$part is missing (run velmaris_install_tree first)"; exit 77; }
 done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/root/bin" "$work/home" "$work/projects"
+# The installed console tools (the image wrapper, the picture converters),
+# then the data and the program of this tree over them.
+cp -r "$installed/bin/." "$work/root/bin/"
 cp -r "$source/data/." "$work/root/bin/"
 cp "$program" "$work/root/bin/velmaris"
 for part in gcc lib include; do
