@@ -374,8 +374,9 @@ def set_cell(table, row, column, value, what):
     and applies it with Return."""
     del FOCUSED[:]
     mouse_click(table.queryTable().getAccessibleAt(row, column), what, clicks=2)
-    # The editor is no child of the table: its taking the focus shows it is open.
-    wait_for("the editor of " + what, lambda: FOCUSED and FOCUSED[-1].getRoleName() == "text")
+    # The editor (a number's is a spin button) is no child of the table: its
+    # taking the focus shows it is open.
+    wait_for("the editor of " + what, lambda: FOCUSED and FOCUSED[-1].getRoleName() in ("text", "spin button"))
     xdotool("key", "ctrl+a")
     xdotool("type", "--delay", 20, value)
     xdotool("key", "Return")
