@@ -444,10 +444,6 @@ def status_text(designer, description):
     fail("no status panel %r among %s" % (description, [p.description for p in panels]))
 
 
-def ladder_key(designer, key):
-    xdotool("key", key)
-
-
 def write_ladder(app, contact, coil):
     """Opens the ladder designer on the project's program, inserts a rung
     (F2: a contact and a coil), binds the contact and the coil with Return
@@ -466,9 +462,10 @@ def write_ladder(app, contact, coil):
         xdotool("key", "Return")
         choose_variable(app, tag)
         wait_for("cell %s to read %s" % (cell, tag), lambda: status_text(designer, "Cell variable") == tag)
+    # A designer with unsaved changes would ask before closing.
     xdotool("key", "ctrl+s")
     xdotool("key", "alt+x")
-    dialog_gone(app, "the ladder designer", name="Ladder Designer")
+    dialog_gone(app, "the ladder designer (saved with Ctrl+S) after Alt+X", name="Ladder Designer")
 
 
 BUILD_SUCCESS = "Congratulation! Velmaris of Tolvek builds successfully."
