@@ -262,8 +262,12 @@ void TLadderDesignerForm::layOut()
 QStatusBar* TLadderDesignerForm::createStatusBar()
 {
     auto* status = Named(new QStatusBar, QStringLiteral("ladderStatus"), QStringLiteral("Status"));
-    Named(FCellPanel, QStringLiteral("statusCell"), QStringLiteral("Cursor cell"));
-    Named(FNamePanel, QStringLiteral("statusName"), QStringLiteral("Cell variable"));
+    // An accessible name would hide the shown text from screen readers: the
+    // panels read as their text, and the description says what it is.
+    FCellPanel->setObjectName(QStringLiteral("statusCell"));
+    FCellPanel->setAccessibleDescription(QStringLiteral("Cursor cell"));
+    FNamePanel->setObjectName(QStringLiteral("statusName"));
+    FNamePanel->setAccessibleDescription(QStringLiteral("Cell variable"));
     FCellPanel->setFixedWidth(100);
     FCellPanel->setAlignment(Qt::AlignCenter);
     status->addWidget(FCellPanel);

@@ -3,17 +3,23 @@
 and keyboard (xdotool), as a user would: create a project with the welcome
 dialog and the new-project wizard, add a virtual tag with the tag editor, draw
 a push button and a label on the frame with the toolbox and the mouse, bind
-both to the tag in the inspector, save, quit, start again, reopen the project
-from the welcome dialog's recent list, and check the saved project and frame
-files.
+both to the tag through the inspector's "Select variable" dialog, register a
+Modbus TCP device with two input channels and a new connection, write a rung
+in the ladder designer whose contact reads one channel and whose coil writes
+the other, save, build the panel image, quit, start again, reopen the project
+from the welcome dialog's recent list, and check the saved project, frame,
+ladder and generated files.
 
 Usage (under an X server and a session bus):
-    new_project_e2e.py <installed program> <folder for the project>
+    new_project_ladder_build_e2e.py <installed program> <folder for the project>
+With E2E_SHOT=<file.png> in the environment a failure also saves the screen.
 """
 import os
+import re
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 
 import pyatspi
 from gi.repository import GLib
@@ -21,7 +27,13 @@ from gi.repository import GLib
 TIMEOUT = 60.0
 
 
+def shot(path):
+    subprocess.run("xwd -root -silent | convert xwd:- " + path, shell=True)
+
+
 def fail(message):
+    if os.environ.get("E2E_SHOT"):
+        shot(os.environ["E2E_SHOT"])
     print("FAIL: " + message, file=sys.stderr)
     sys.exit(1)
 
@@ -244,18 +256,54 @@ def mouse_click(node, what, clicks=1):
     xdotool("mousemove", x + w // 2, y + h // 2, "click", "--repeat", clicks, 1)
 
 
-def set_property(inspector, name, value):
-    """Double-clicks the row's value, which opens it for editing, types over
-    it; Return applies it."""
-    del FOCUSED[:]
-    mouse_click(show_row(inspector, name)[1], "the value of " + name, clicks=2)
-    # The editor is no child of the list: its taking the focus shows it is open.
-    wait_for("the value editor of " + name, lambda: FOCUSED and FOCUSED[-1].getRoleName() == "text")
-    xdotool("key", "ctrl+a")
-    xdotool("type", "--delay", 20, value)
-    xdotool("key", "Return")
-    wait_for("%s to read %s" % (name, value),
-             lambda: property_row(inspector, name)[1].name == "%s: %s" % (name, value))
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+def shown(node):
+    return node is not None and node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def dialog_gone(app, what, role="dialog", name=None, prefix=None):
+    wait_for(what + " to close", lambda: not shown(find(app, role=role, name=name, prefix=prefix)))
+
+
+def first_row_is(table, name):
+    cells = table.queryTable()
+    return cells.nRows > 0 and cells.getAccessibleAt(0, 0).name == name and cells.isRowSelected(0)
+
+
+def choose_variable(app, name):
+    """In the open "Select variable" dialog: filters the tags by the name,
+    which selects the first row, and takes it with OK."""
+    dialog = wait_for("the \"Select variable\" dialog",
+                      lambda: find(app, role="dialog", prefix="Select variable"))
+    type_into(wait_for("the variable filter", lambda: find(dialog, name="Filter")), name, "the variable filter")
+    table = wait_for("the variables table", lambda: find(dialog, role="table", name="Variables"))
+    wait_for("%s to be the first, selected row of the variables" % name, lambda: first_row_is(table, name))
+    click(find(dialog, role="push button", name="OK"), "the OK of \"Select variable\"")
+    dialog_gone(app, "\"Select variable\"", prefix="Select variable")
+
+
+def bind_tag(app, inspector, tag):
+    """Makes TagName the current row, whose "..." button opens "Select
+    variable", and chooses the tag there."""
+    name, value = show_row(inspector, "TagName")
+    mouse_click(name, "the TagName row")
+    wait_for("TagName to be the current row", lambda: name.getState().contains(pyatspi.STATE_SELECTED))
+    # The list's cells hide the button from the accessibility bus: the mouse
+    # presses it at the value's right end.
+    x, y, w, h = extents(value, "the value of TagName")
+    xdotool("mousemove", x + w - 8, y + h // 2, "click", 1)
+    choose_variable(app, tag)
+    wait_for("TagName to read " + tag, lambda: property_row(inspector, "TagName")[1].name == "TagName: " + tag)
+
+
+def activate(main):
+    """Clicking the toolbox's tab makes the window active (a closed dialog
+    leaves none active)."""
+    mouse_click(wait_for("the toolbox tab", lambda: find(main, role="page tab", name="Toolbox")), "the toolbox tab")
+    wait_for("the main window to be active", lambda: main.getState().contains(pyatspi.STATE_ACTIVE))
 
 
 def draw_control(main, tool, drag):
@@ -275,10 +323,8 @@ def draw_bound_controls(app, tag):
     canvas = wait_for("the frame drawing area", lambda: find(main, name="Frame drawing area"))
     view = CanvasView(canvas)
     inspector = wait_for("the inspector", lambda: find(main, role="tree", name="Properties"))
-    # Clicking the toolbox's tab makes the window active (a closed dialog
-    # leaves none active); Ctrl+2 then opens the toolbox's widget page.
-    mouse_click(wait_for("the toolbox tab", lambda: find(main, role="page tab", name="Toolbox")), "the toolbox tab")
-    wait_for("the main window to be active", lambda: main.getState().contains(pyatspi.STATE_ACTIVE))
+    # Ctrl+2 opens the toolbox's widget page.
+    activate(main)
     xdotool("key", "ctrl+2")
     cx, cy = view.centre()
     drags = {}
@@ -288,9 +334,168 @@ def draw_bound_controls(app, tag):
         # A new control is not bound yet: the empty TagName shows it is the one inspected.
         wait_for("the new %s in the inspector" % tool,
                  lambda: property_row(inspector, "TagName")[1].name == "TagName: ")
-        set_property(inspector, "TagName", tag)
+        bind_tag(app, inspector, tag)
         drags[stored] = drag
     return drags, view
+
+
+# The device registered: a Modbus TCP master of the user-defined series whose
+# two discrete inputs become the channel tags <device>_DI0 and <device>_DI1
+# (the manual import names a channel by its type and number).
+DEVICE_SERIES = "User_Define(MTCPM)"
+CONNECTION = "Line1"
+CONNECTION_IP = "127.0.0.1"
+
+
+def combo_offering(dialog, entry):
+    """The drop-down list that offers an entry (a list shows its current entry
+    as its name, so the entries tell one from another)."""
+    for combo in descendants(dialog, "combo box"):
+        if any((item.name or "").startswith(entry) for item in descendants(combo, "list item")):
+            return combo
+    return None
+
+
+def pick_from_list(combo, what, keys):
+    """Opens a drop-down list with the mouse and picks with the keys (a
+    typed prefix or End), then Return, as a user would."""
+    mouse_click(combo, what)
+    wait_for("the list of " + what + " to open", lambda: any(shown(n) for n in descendants(combo, "list")))
+    if keys.startswith("key:"):
+        xdotool("key", keys[4:])
+    else:
+        xdotool("type", "--delay", 20, keys)
+    xdotool("key", "Return")
+    wait_for("the list of " + what + " to close", lambda: not any(shown(n) for n in descendants(combo, "list")))
+
+
+def set_cell(table, row, column, value, what):
+    """Double-clicks a table cell, which opens it for editing, types over it
+    and applies it with Return."""
+    del FOCUSED[:]
+    mouse_click(table.queryTable().getAccessibleAt(row, column), what, clicks=2)
+    # The editor (a number's is a spin button) is no child of the table: its
+    # taking the focus shows it is open.
+    wait_for("the editor of " + what, lambda: FOCUSED and FOCUSED[-1].getRoleName() in ("text", "spin button"))
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", 20, value)
+    xdotool("key", "Return")
+    wait_for("%s to read %s" % (what, value), lambda: table.queryTable().getAccessibleAt(row, column).name == value)
+
+
+def import_channels(app, dialog):
+    """The device's setup button opens the manual import: two discrete inputs."""
+    click(wait_for("the device's setup button", lambda: find(dialog, role="push button", name="Setup")),
+          "the setup button")
+    importer = wait_for("the \"Import Tags\" dialog", lambda: find(app, role="dialog", name="Import Tags"))
+    ranges = wait_for("the ranges table", lambda: find(importer, role="table", name="Ranges"))
+    table = ranges.queryTable()
+    rows = [table.getAccessibleAt(r, 0).name for r in range(table.nRows)]
+    if "DI" not in rows:
+        fail("the import lists no DI range: %s" % rows)
+    set_cell(ranges, rows.index("DI"), 2, "2", "the count of discrete inputs")
+    click(find(importer, role="push button", name="OK"), "the OK of \"Import Tags\"")
+    dialog_gone(app, "\"Import Tags\"", name="Import Tags")
+
+
+def new_connection(app, dialog):
+    """The connection list's last entry creates a connection."""
+    pick_from_list(wait_for("the connection list", lambda: combo_offering(dialog, "<Create a new connection")),
+                   "connections", "key:End")
+    form = wait_for("the \"Connection\" dialog", lambda: find(app, role="dialog", name="Connection"))
+    type_into(find(form, name="Name"), CONNECTION, "the connection name")
+    type_into(find(form, name="IP address"), CONNECTION_IP, "the IP address")
+    if text_of(find(form, name="Port")) != "502":
+        fail("a new connection does not offer the Modbus port 502")
+    click(find(form, role="push button", name="OK"), "the OK of \"Connection\"")
+    dialog_gone(app, "\"Connection\"", name="Connection")
+
+
+def register_device(app):
+    """Registers a device with two channels through "Register Devices (I/O)";
+    the names of its channel tags."""
+    menu_command(app, "Register Devices (I/O)")
+    dialog = wait_for("the \"I/O Device\" dialog", lambda: find(app, role="dialog", name="I/O Device"))
+    # A new device starts with the panel's first protocol, Modbus TCP master,
+    # whose series the list offers.
+    series = wait_for("the series list offering " + DEVICE_SERIES, lambda: combo_offering(dialog, DEVICE_SERIES))
+    pick_from_list(series, "series", DEVICE_SERIES)
+    wait_for("the series to read " + DEVICE_SERIES, lambda: series.name == DEVICE_SERIES)
+    new_connection(app, dialog)
+    import_channels(app, dialog)
+    name = wait_for("the device's assigned name", lambda: text_of(find(dialog, name="Name")))
+    tags = wait_for("the device's tag table", lambda: find(dialog, role="table", name="Tags")).queryTable()
+    channels = [tags.getAccessibleAt(r, 0).name for r in range(tags.nRows)]
+    for channel in ("DI0", "DI1"):
+        if channel not in channels:
+            fail("the device's tags lack %s: %s" % (channel, channels))
+    click(find(dialog, role="push button", name="OK"), "the OK of \"I/O Device\"")
+    dialog_gone(app, "\"I/O Device\"", name="I/O Device")
+    return name, [name.replace("-", "_") + "_" + channel for channel in ("DI0", "DI1")]
+
+
+def status_text(designer, description):
+    """The text of a status bar panel, which reads as its text; its
+    description says what it shows."""
+    panels = descendants(wait_for("the status bar", lambda: find(designer, name="Status")), "label")
+    for panel in panels:
+        if panel.description == description:
+            return panel.name or ""
+    fail("no status panel %r among %s" % (description, [p.description for p in panels]))
+
+
+def write_ladder(app, contact, coil):
+    """Opens the ladder designer on the project's program, inserts a rung
+    (F2: a contact and a coil), binds the contact and the coil with Return
+    and "Select variable", saves and closes."""
+    menu_command(app, "Ladder Designer")
+    designer = wait_for("the ladder designer", lambda: find(app, role="dialog", name="Ladder Designer"))
+    area = wait_for("the ladder drawing area", lambda: find(designer, name="Ladder program"))
+    x, y, w, h = extents(area, "the ladder drawing area")
+    xdotool("mousemove", x + 5, y + 5, "click", 1)
+    wait_for("the drawing area to take the keys", lambda: area.getState().contains(pyatspi.STATE_FOCUSED))
+    xdotool("key", "F2")
+    # The new rung's contact and coil follow its head, one cell apart.
+    for tag, cell in ((contact, "1:0"), (coil, "2:0")):
+        xdotool("key", "Right")
+        wait_for("the cursor on cell " + cell, lambda: status_text(designer, "Cursor cell") == cell)
+        xdotool("key", "Return")
+        choose_variable(app, tag)
+        wait_for("cell %s to read %s" % (cell, tag), lambda: status_text(designer, "Cell variable") == tag)
+    # A designer with unsaved changes would ask before closing.
+    xdotool("key", "ctrl+s")
+    xdotool("key", "alt+x")
+    dialog_gone(app, "the ladder designer (saved with Ctrl+S) after Alt+X", name="Ladder Designer")
+
+
+BUILD_SUCCESS = "Congratulation! Velmaris of Tolvek builds successfully."
+# Rendering and cross-compiling take a while on a loaded machine.
+BUILD_TIMEOUT = 360.0
+
+
+def build_outcome(app, output):
+    """Whether the build has ended: its success line, or a message box (a
+    failed build warns) that ends the test with the Output text."""
+    text = text_of(output)
+    if BUILD_SUCCESS in text:
+        return True
+    for box in descendants(app, "alert"):
+        if shown(box):
+            said = " ".join(label.name for label in descendants(box, "label") if label.name)
+            fail("the build ended with the message %r; Output:\n%s" % (said, text))
+    return False
+
+
+def build_project(app):
+    """Saves, builds with "Build (Render && Compile)" and waits for the
+    success line in the Results' Output page and the status bar."""
+    main = wait_for("the main window", lambda: find(app, role="frame"))
+    activate(main)
+    menu_command(app, "Save")
+    output = wait_for("the Results' Output page", lambda: find(main, role="text", name="Output"))
+    menu_command(app, "Build (Render & Compile)")
+    wait_for("the build's success line in Output", lambda: build_outcome(app, output), timeout=BUILD_TIMEOUT)
+    wait_for("the success line in the status bar", lambda: find(main, role="label", name=BUILD_SUCCESS))
 
 
 def create_project(program, folder):
@@ -307,10 +512,13 @@ def create_project(program, folder):
     type_into(find(editor, name="Name"), "BeltSpeed", "the tag name field")
     click(find(editor, role="push button", name="OK"), "the tag editor's OK")
     workspace_lists(app, "BeltSpeed")
+    device, channels = register_device(app)
+    write_ladder(app, channels[0], channels[1])
     drawn = draw_bound_controls(app, "BeltSpeed")
+    build_project(app)
     menu_command(app, "Save")
     quit_program(proc, app)
-    return drawn
+    return drawn, device, channels
 
 
 def reopen_project(program, project):
@@ -397,16 +605,58 @@ def check_frame_file(path, tag, drawn):
                 fail("%s has %s = %d where the drag made %d" % (stored, key, got, want))
 
 
+def check_devices(project, device, channels):
+    """The project file holds the device on its new connection, with both
+    channel tags."""
+    root = ElementTree.parse(project).getroot()
+    connections = [c for c in root.iter("Connection") if c.get("Name") == CONNECTION]
+    if len(connections) != 1 or connections[0].get("IP") != CONNECTION_IP:
+        fail("the project holds no connection %s to %s: %s" % (
+            CONNECTION, CONNECTION_IP, [c.attrib for c in root.iter("Connection")]))
+    devices = [d for d in root.iter("Device") if d.get("Name") == device]
+    if len(devices) != 1:
+        fail("the project holds no device %s: %s" % (device, [d.attrib for d in root.iter("Device")]))
+    if devices[0].get("Connection") != CONNECTION or devices[0].get("Series") != DEVICE_SERIES:
+        fail("the device is stored as %s" % devices[0].attrib)
+    tags = [io.get("Name") for io in devices[0].iter("IO")]
+    for channel in channels:
+        if channel not in tags:
+            fail("the device's tags lack %s: %s" % (channel, tags))
+
+
+def read_text(path, what):
+    if not os.path.isfile(path):
+        fail("no %s at %s" % (what, path))
+    with open(path, encoding="utf-8-sig", errors="replace") as f:
+        return f.read()
+
+
+def check_ladder(folder, channels):
+    """The saved program binds the contact and the coil to the channels, and
+    the build turned it into C that reads and writes them."""
+    program = read_text(os.path.join(folder, "Conveyor.ldx"), "ladder program")
+    # The generated file is named after the program's identifier: its file
+    # name in lower case, "." and "-" made "_".
+    generated = read_text(os.path.join(folder, "ladder_conveyor_ldx.c"), "generated ladder C")
+    for channel in channels:
+        if 'VarName="%s"' % channel not in program:
+            fail("the ladder program does not name %s:\n%s" % (channel, program))
+        if not re.search(r"\b%s\b" % re.escape(channel), generated):
+            fail("the generated ladder C does not name %s:\n%s" % (channel, generated))
+
+
 def main():
     program, folder = sys.argv[1], sys.argv[2]
     pyatspi.Registry.registerEventListener(note_focus, "object:state-changed:focused")
     project = os.path.join(folder, "Conveyor", "Conveyor.hxp")
-    drawn = create_project(program, folder)
+    drawn, device, channels = create_project(program, folder)
     if not os.path.isfile(project):
         fail("no project file at " + project)
     reopen_project(program, project)
     check_project_file(project)
     check_frame_file(os.path.join(os.path.dirname(project), "Conveyor.hwd"), "BeltSpeed", drawn)
+    check_devices(project, device, channels)
+    check_ladder(os.path.dirname(project), channels)
     print("PASS")
 
 
