@@ -148,7 +148,13 @@ TDevicesForm::TDevicesForm(QWidget* parent, TDataModule& dm)
     loadCaptions();
 }
 
-TDevicesForm::~TDevicesForm() = default;
+// The view and its model are children, deleted after the members: they must
+// not read the table once it is gone.
+TDevicesForm::~TDevicesForm()
+{
+    tvTags->setModel(nullptr);
+    delete FModel;
+}
 
 void TDevicesForm::buildLayout()
 {
