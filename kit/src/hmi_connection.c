@@ -170,3 +170,34 @@ unsigned long lwIPLocalIPAddrGet(void)
 {
     return hmi_PlatformLocalAddress();
 }
+
+// The descriptor of a TCP client connection, or -1.
+static int ClientSocket(HANDLE hConnection)
+{
+    tConnection *psConnection = Lookup(hConnection);
+    return psConnection && psConnection->iKind == CONNECTION_TCP_CLIENT ? psConnection->iDescriptor : -1;
+}
+
+// A transfer's result; a lost connection is closed for its reconnection.
+static int Transferred(HANDLE hConnection, int iResult)
+{
+    if (iResult < 0)
+        hmi_TCPAbandon(hConnection, 0);
+    return iResult;
+}
+
+int hmi_ConnectionSend(HANDLE hConnection, const BYTE *pucData, int iLength, int iWaitMs)
+{
+    int iSocket = ClientSocket(hConnection);
+    if (iSocket < 0)
+        return -1;
+    return Transferred(hConnection, hmi_PlatformSend(iSocket, pucData, iLength, iWaitMs));
+}
+
+int hmi_ConnectionReceive(HANDLE hConnection, BYTE *pucData, int iSize, int iWaitMs)
+{
+    int iSocket = ClientSocket(hConnection);
+    if (iSocket < 0)
+        return -1;
+    return Transferred(hConnection, hmi_PlatformReceive(iSocket, pucData, iSize, iWaitMs));
+}

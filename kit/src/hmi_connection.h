@@ -14,4 +14,10 @@
 // The kind of connection a handle names (CONNECTION_FREE for none).
 int hmi_ConnectionKind(HANDLE hConnection);
 
+// Sending and receiving on a TCP client connection (see hmi_PlatformSend and
+// hmi_PlatformReceive). A connection found lost is closed, its handle kept:
+// it reads as STATE_TCP_IDLE, so the next poll registers the peer again.
+int hmi_ConnectionSend(HANDLE hConnection, const BYTE *pucData, int iLength, int iWaitMs);
+int hmi_ConnectionReceive(HANDLE hConnection, BYTE *pucData, int iSize, int iWaitMs);
+
 #endif // HMI_CONNECTION_H

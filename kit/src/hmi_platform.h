@@ -30,5 +30,11 @@ int hmi_PlatformTcpListen(int iPort);
 // STATE_TCP_ of a socket from hmi_PlatformTcpConnect or hmi_PlatformTcpListen.
 int hmi_PlatformTcpState(int iSocket, int bListening);
 void hmi_PlatformClose(int iDescriptor);
+// Connected TCP sockets. Send answers the bytes sent within iWaitMs (fewer
+// when the time ran out); Receive the bytes received, at most iSize, waiting
+// up to iWaitMs for the first (0: none came). Both answer -1 when the
+// connection is lost (closed by the peer, reset).
+int hmi_PlatformSend(int iSocket, const BYTE *pucData, int iLength, int iWaitMs);
+int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs);
 
 #endif // HMI_PLATFORM_H

@@ -1,22 +1,12 @@
 //*****************************************************************************
 // modbus_master.c - Modbus masters: TCP devices, and RTU and ASCII devices on
-// serial ports. Every request is checked (connection kind, address, count)
-// and then exchanged with the device.
+// serial ports. Every request is checked (connection kind, address, count),
+// framed (modbus_frame.c) and exchanged with the device; a reply counts only
+// when every check of it passes.
 //*****************************************************************************
 #include "hmi_connection.h"
 #include "hmi_modbus.h"
-
-#define MB_TCP 0
-#define MB_RTU 1
-#define MB_ASCII 2
-
-#define MB_READ_COILS 1
-#define MB_READ_DISCRETE_INPUTS 2
-#define MB_READ_HOLDING_REGISTERS 3
-#define MB_READ_INPUT_REGISTERS 4
-#define MB_WRITE_SINGLE_REGISTER 6
-#define MB_WRITE_MULTIPLE_COILS 15
-#define MB_WRITE_MULTIPLE_REGISTERS 16
+#include "modbus_frame.h"
 
 #define MB_MAX_READ_REGISTERS 125
 #define MB_MAX_WRITE_REGISTERS 123
@@ -26,47 +16,79 @@
 #define AO_MODE_SINGLE 2
 #define AO_MODE_BLOCK 3
 
-// The largest count of one request of each function.
-static int MaximumCount(BYTE ucFunction)
+static WORD g_usTransaction;
+
+// Receives one whole reply frame into pucFrame (MB_MAX_FRAME bytes). Answers
+// MBF_OK with its length, MBF_SHORT when the time ran out, or another
+// negative result for a stream that cannot be a reply (or a lost connection).
+static int ReceiveReply(HANDLE hConnection, int iProtocol, BYTE *pucFrame, int iTimeoutMs, int *piLength)
 {
-    switch (ucFunction)
+    int iLength = 0, iWanted;
+    while ((iWanted = mbf_ReplyBytesWanted(iProtocol, pucFrame, iLength)) > 0)
     {
-    case MB_READ_COILS:
-    case MB_READ_DISCRETE_INPUTS:
-        return 2000;
-    case MB_WRITE_MULTIPLE_COILS:
-        return 1968;
-    case MB_WRITE_SINGLE_REGISTER:
-        return 1;
-    case MB_WRITE_MULTIPLE_REGISTERS:
-        return MB_MAX_WRITE_REGISTERS;
-    default:
-        return MB_MAX_READ_REGISTERS;
+        int iReceived = hmi_ConnectionReceive(hConnection, pucFrame + iLength, iWanted, iTimeoutMs);
+        if (iReceived <= 0)
+            return iReceived < 0 ? MBF_HEADER : MBF_SHORT;
+        iLength += iReceived;
     }
+    *piLength = iLength;
+    return iWanted;
 }
 
-// Sends the request and waits for the answer. The framing of the three
-// protocols (MBAP header, RTU with CRC, ASCII with LRC) and the transport
-// over the platform's sockets and serial ports are not part of the kit yet:
-// until they are, every exchange fails.
-static int Exchange(HANDLE hConnection, int iProtocol, int iUnitId, BYTE ucFunction, int iAddress, int iCount,
-                    void *pvData, int iTimeoutMs)
+// Drops what arrived since the last exchange (a reply that came too late).
+static void DiscardStale(HANDLE hConnection)
 {
-    return 0;
+    BYTE pucStale[64];
+    while (hmi_ConnectionReceive(hConnection, pucStale, sizeof(pucStale), 0) > 0)
+        ;
+}
+
+// Sends the request and waits for its reply; replies to earlier requests
+// (another transaction id) are skipped. Only Modbus TCP is carried so far:
+// serial requests fail.
+static int Exchange(HANDLE hConnection, int iProtocol, tModbusRequest *psRequest, void *pvData, int iTimeoutMs)
+{
+    BYTE pucFrame[MB_MAX_FRAME], ucException;
+    int iLength, iResult;
+    if (iProtocol != MB_TCP)
+        return 0;
+    psRequest->usTransaction = ++g_usTransaction;
+    iLength = mbf_BuildRequest(iProtocol, psRequest, pucFrame, sizeof(pucFrame));
+    if (iLength < 0)
+        return 0;
+    DiscardStale(hConnection);
+    if (hmi_ConnectionSend(hConnection, pucFrame, iLength, iTimeoutMs) != iLength)
+        return 0;
+    do
+    {
+        iResult = ReceiveReply(hConnection, iProtocol, pucFrame, iTimeoutMs, &iLength);
+        if (iResult == MBF_OK)
+            iResult = mbf_ParseReply(iProtocol, psRequest, pucFrame, iLength, pvData, &ucException);
+    } while (iResult == MBF_TRANSACTION);
+    return iResult == MBF_OK;
 }
 
 static int Request(HANDLE hConnection, int iProtocol, int iUnitId, BYTE ucFunction, int iAddress, int iCount,
                    const void *pvData, int iTimeoutMs)
 {
+    tModbusRequest sRequest = {0, (BYTE)iUnitId, ucFunction, (WORD)iAddress, (WORD)iCount, pvData};
     int iKind = hmi_ConnectionKind(hConnection);
-    int bKindFits = iProtocol == MB_TCP ? (iKind == CONNECTION_TCP_CLIENT || iKind == CONNECTION_TCP_SERVER)
-                                        : iKind == CONNECTION_SERIAL;
+    int bKindFits = iProtocol == MB_TCP ? iKind == CONNECTION_TCP_CLIENT : iKind == CONNECTION_SERIAL;
     if (!bKindFits || !pvData || iUnitId < 0 || iUnitId > 255 || iAddress < 0 || iCount < 1 ||
-        iCount > MaximumCount(ucFunction) || iAddress + iCount > 65536)
+        iAddress + iCount > 65536)
         return 0;
     if (iTimeoutMs <= 0)
         iTimeoutMs = hmi_ConnectionTimeout(hConnection);
-    return Exchange(hConnection, iProtocol, iUnitId, ucFunction, iAddress, iCount, (void *)pvData, iTimeoutMs);
+    return Exchange(hConnection, iProtocol, &sRequest, (void *)pvData, iTimeoutMs);
+}
+
+// A request of a TCP device; its error state follows the outcome.
+static int DeviceRequest(tModbusTCPDevice *psDevice, int iUnitId, BYTE ucFunction, int iAddress, int iCount,
+                         const void *pvData, int iTimeoutMs)
+{
+    int bDone = Request(psDevice->Handle, MB_TCP, iUnitId, ucFunction, iAddress, iCount, pvData, iTimeoutMs);
+    psDevice->errsta = bDone ? 0 : 1;
+    return bDone;
 }
 
 //-----------------------------------------------------------------------------
@@ -103,34 +125,34 @@ int mtm_Check(tModbusTCPDevice *psDevice)
 
 int mtm_ReadDO(tModbusTCPDevice *psDevice, int iUnitId, int iAddress, int iCount, void *pvBits, int iTimeoutMs)
 {
-    return Request(psDevice->Handle, MB_TCP, iUnitId, MB_READ_COILS, iAddress, iCount, pvBits, iTimeoutMs);
+    return DeviceRequest(psDevice, iUnitId, MB_READ_COILS, iAddress, iCount, pvBits, iTimeoutMs);
 }
 
 int mtm_ReadDI(tModbusTCPDevice *psDevice, int iUnitId, int iAddress, int iCount, void *pvBits, int iTimeoutMs)
 {
-    return Request(psDevice->Handle, MB_TCP, iUnitId, MB_READ_DISCRETE_INPUTS, iAddress, iCount, pvBits, iTimeoutMs);
+    return DeviceRequest(psDevice, iUnitId, MB_READ_DISCRETE_INPUTS, iAddress, iCount, pvBits, iTimeoutMs);
 }
 
 int mtm_WriteDO(tModbusTCPDevice *psDevice, int iUnitId, int iAddress, int iCount, const void *pvBits, int iTimeoutMs)
 {
-    return Request(psDevice->Handle, MB_TCP, iUnitId, MB_WRITE_MULTIPLE_COILS, iAddress, iCount, pvBits, iTimeoutMs);
+    return DeviceRequest(psDevice, iUnitId, MB_WRITE_MULTIPLE_COILS, iAddress, iCount, pvBits, iTimeoutMs);
 }
 
 int mtm_ReadAO(tModbusTCPDevice *psDevice, int iUnitId, int iAddress, int iCount, void *pvWords, int iTimeoutMs)
 {
-    return Request(psDevice->Handle, MB_TCP, iUnitId, MB_READ_HOLDING_REGISTERS, iAddress, iCount, pvWords,
+    return DeviceRequest(psDevice, iUnitId, MB_READ_HOLDING_REGISTERS, iAddress, iCount, pvWords,
                    iTimeoutMs);
 }
 
 int mtm_ReadAI(tModbusTCPDevice *psDevice, int iUnitId, int iAddress, int iCount, void *pvWords, int iTimeoutMs)
 {
-    return Request(psDevice->Handle, MB_TCP, iUnitId, MB_READ_INPUT_REGISTERS, iAddress, iCount, pvWords,
+    return DeviceRequest(psDevice, iUnitId, MB_READ_INPUT_REGISTERS, iAddress, iCount, pvWords,
                    iTimeoutMs);
 }
 
 int mtm_WriteAO(tModbusTCPDevice *psDevice, int iUnitId, int iAddress, int iCount, const void *pvWords, int iTimeoutMs)
 {
-    return Request(psDevice->Handle, MB_TCP, iUnitId, MB_WRITE_MULTIPLE_REGISTERS, iAddress, iCount, pvWords,
+    return DeviceRequest(psDevice, iUnitId, MB_WRITE_MULTIPLE_REGISTERS, iAddress, iCount, pvWords,
                    iTimeoutMs);
 }
 
@@ -148,7 +170,7 @@ static int WriteRegisters(tModbusTCPDevice *psDevice, int iUnitId, WORD *pusWord
 {
     BYTE ucFunction = iLength == 1 ? MB_WRITE_SINGLE_REGISTER : MB_WRITE_MULTIPLE_REGISTERS;
     for (int iTry = 0; iTry <= iRetries; iTry++)
-        if (Request(psDevice->Handle, MB_TCP, iUnitId, ucFunction, pusAddress[i] - iBase, iLength, pusWords + i,
+        if (DeviceRequest(psDevice, iUnitId, ucFunction, pusAddress[i] - iBase, iLength, pusWords + i,
                     iTimeoutMs))
             return 1;
     return 0;
@@ -221,7 +243,7 @@ int mtm2_ReadTagList(tModbusTCPDevice *psDevice, int iUnitId, int bInputs, void 
     {
         int iLength = RunLength(pusAddress, i, iTags, MB_MAX_READ_REGISTERS), bDone = 0;
         for (int iTry = 0; !bDone && iTry <= iRetries; iTry++)
-            bDone = Request(psDevice->Handle, MB_TCP, iUnitId, ucFunction, pusAddress[i] - iBase, iLength,
+            bDone = DeviceRequest(psDevice, iUnitId, ucFunction, pusAddress[i] - iBase, iLength,
                             pusWords + i, iTimeoutMs);
         if (!bDone)
             return -1;

@@ -208,3 +208,48 @@ void hmi_PlatformClose(int iDescriptor)
     if (iDescriptor >= 0)
         close(iDescriptor);
 }
+
+// Waits up to iWaitMs for the socket to be ready for the events; answers
+// the events that came (0: none).
+static short WaitFor(int iSocket, short nEvents, int iWaitMs)
+{
+    struct pollfd sPoll = {iSocket, nEvents, 0};
+    int iReady;
+    do
+        iReady = poll(&sPoll, 1, iWaitMs < 0 ? 0 : iWaitMs);
+    while (iReady < 0 && errno == EINTR);
+    return iReady > 0 ? sPoll.revents : 0;
+}
+
+int hmi_PlatformSend(int iSocket, const BYTE *pucData, int iLength, int iWaitMs)
+{
+    int iSent = 0;
+    unsigned long ulStart = hmi_PlatformMilliseconds();
+    while (iSent < iLength)
+    {
+        ssize_t nSent = send(iSocket, pucData + iSent, (size_t)(iLength - iSent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (nSent > 0)
+        {
+            iSent += (int)nSent;
+            continue;
+        }
+        if (nSent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return -1;
+        int iLeft = iWaitMs - (int)(hmi_PlatformMilliseconds() - ulStart);
+        if (iLeft <= 0 || !WaitFor(iSocket, POLLOUT, iLeft))
+            break;
+    }
+    return iSent;
+}
+
+int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs)
+{
+    if (iSocket < 0 || !WaitFor(iSocket, POLLIN, iWaitMs))
+        return iSocket < 0 ? -1 : 0;
+    ssize_t nReceived = recv(iSocket, pucData, (size_t)iSize, MSG_DONTWAIT);
+    if (nReceived > 0)
+        return (int)nReceived;
+    if (nReceived < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    return -1;
+}

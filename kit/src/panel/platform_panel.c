@@ -87,3 +87,14 @@ WEAK int hmi_PlatformTcpState(int iSocket, int bListening)
 WEAK void hmi_PlatformClose(int iDescriptor)
 {
 }
+
+// No network stack in the default platform: nothing can be exchanged.
+WEAK int hmi_PlatformSend(int iSocket, const BYTE *pucData, int iLength, int iWaitMs)
+{
+    return -1;
+}
+
+WEAK int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs)
+{
+    return -1;
+}
