@@ -4,7 +4,9 @@
 modbus_server.py PORT          serves unit 1: 100 coils (on at multiples of 3),
                                100 discrete inputs (on at odd addresses),
                                100 holding registers (1000 + address) and
-                               100 input registers (2000 + address), from 0
+                               100 input registers (2000 + address), from 0;
+                               and the holding registers 40001 (401) and
+                               40002 (402) that the test project's device uses
 modbus_server.py PORT silent   accepts connections and never answers
 """
 import socket
@@ -14,13 +16,13 @@ import time
 
 def serve(port):
     from pymodbus.datastore import (ModbusSequentialDataBlock, ModbusServerContext,
-                                    ModbusSlaveContext)
+                                    ModbusSlaveContext, ModbusSparseDataBlock)
     from pymodbus.server import StartTcpServer
 
     unit = ModbusSlaveContext(
         co=ModbusSequentialDataBlock(0, [i % 3 == 0 for i in range(100)]),
         di=ModbusSequentialDataBlock(0, [i % 2 == 1 for i in range(100)]),
-        hr=ModbusSequentialDataBlock(0, [1000 + i for i in range(100)]),
+        hr=ModbusSparseDataBlock({**{i: 1000 + i for i in range(100)}, 40001: 401, 40002: 402}),
         ir=ModbusSequentialDataBlock(0, [2000 + i for i in range(100)]),
         zero_mode=True)
     StartTcpServer(context=ModbusServerContext(slaves={1: unit}, single=False),

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -305,6 +306,23 @@ std::string PythonWithPymodbus()
     return "";
 }
 
+// Starts the peer script and waits until it accepts connections.
+bool StartPeer(Child& peer, const std::string& python, int port, const char* mode = nullptr)
+{
+    std::vector<std::string> arguments = {python, VELMARIS_SOURCE_DIR "/tests/kit/modbus_server.py",
+                                          std::to_string(port)};
+    if (mode)
+        arguments.push_back(mode);
+    if (!peer.start(arguments))
+        return false;
+    for (int i = 0; i < 500; ++i, usleep(10000))
+        if (Accepts(port))
+            return true;
+    return false;
+}
+
+const char* const NoPymodbus = "python3-pymodbus is missing (scripts/setup.sh installs it): no Modbus peer";
+
 // The peer on a port of its own, and a device of the kit connected to it.
 class ModbusPeer : public ::testing::Test {
 protected:
@@ -312,7 +330,7 @@ protected:
     {
         static const std::string python = PythonWithPymodbus();
         if (python.empty())
-            GTEST_SKIP() << "python3-pymodbus is missing (scripts/setup.sh installs it): no Modbus peer";
+            GTEST_SKIP() << NoPymodbus;
         m_python = python;
         m_port = FreePort();
         ASSERT_TRUE(startPeer());
@@ -324,19 +342,7 @@ protected:
         m_peer.stop();
     }
 
-    bool startPeer(const char* mode = nullptr)
-    {
-        std::vector<std::string> arguments = {m_python, VELMARIS_SOURCE_DIR "/tests/kit/modbus_server.py",
-                                              std::to_string(m_port)};
-        if (mode)
-            arguments.push_back(mode);
-        if (!m_peer.start(arguments))
-            return false;
-        for (int i = 0; i < 500; ++i, usleep(10000))
-            if (Accepts(m_port))
-                return true;
-        return false;
-    }
+    bool startPeer(const char* mode = nullptr) { return StartPeer(m_peer, m_python, m_port, mode); }
 
     // What the generated connection set-up does.
     void connectDevice()
@@ -489,6 +495,67 @@ TEST_F(ModbusPeer, RestartedPeerIsReachedAgain)
     ASSERT_TRUE(startPeer());
     connectDevice();
     EXPECT_EQ(readWords(MB_READ_INPUT_REGISTERS, 0, 1), std::vector<int>({2000}));
+}
+
+// A holding register of the peer as an independent client (mbpoll) reads it.
+std::string ReadWithMbpoll(int port, int address)
+{
+    std::string command = "mbpoll -m tcp -a 1 -t 4 -0 -1 -c 1 -r " + std::to_string(address) + " -p " +
+                          std::to_string(port) + " 127.0.0.1 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[256];
+        while (fgets(line, sizeof(line), pipe))
+            output += line;
+        pclose(pipe);
+    }
+    size_t at = output.find("[" + std::to_string(address) + "]:");
+    return at == std::string::npos ? "" : std::to_string(atoi(output.c_str() + output.find(':', at) + 1));
+}
+
+// The generated polling code of the test project's device N1 (unit 1 at
+// 127.0.0.1:15021: the input 1, the registers 40001 and 40002) against the
+// peer: it reads, writes a changed register, and its ERROR tag follows the
+// peer's loss and return (the generated reconnection).
+class GeneratedPolling : public ProjectTest {
+protected:
+    bool stepUntil(const std::function<bool()>& done, int passes)
+    {
+        for (int i = 0; i < passes && !done(); ++i)
+            step();
+        return done();
+    }
+};
+
+TEST_F(GeneratedPolling, DeviceReadsWritesAndReconnects)
+{
+    const int port = 15021;
+    const std::string python = PythonWithPymodbus();
+    if (python.empty())
+        GTEST_SKIP() << NoPymodbus;
+    if (Accepts(port))
+        GTEST_SKIP() << "port " << port << " of the test project's device is taken";
+    Child peer;
+    ASSERT_TRUE(StartPeer(peer, python, port));
+    auto polled = [](int second) {
+        return [second] {
+            return VAR_VALUE(N1_ERROR) == 0 && VAR_VALUE(N1_DI0) == 1 && VAR_VALUE(N1_AO0) == 401 &&
+                   VAR_VALUE(N1_AO1) == second;
+        };
+    };
+    EXPECT_TRUE(stepUntil(polled(402), 2000)) << "error " << VAR_VALUE(N1_ERROR);
+
+    VAR_WRITE_DEVICE(N1_AO1, 77);
+    step(30);   // three polls: the write, then reads
+    EXPECT_EQ(VAR_VALUE(N1_AO1), 77) << "read back";
+    if (system("command -v mbpoll >/dev/null") == 0) {
+        EXPECT_EQ(ReadWithMbpoll(port, 40002), "77");
+    }
+
+    peer.stop();
+    EXPECT_TRUE(stepUntil([] { return VAR_VALUE(N1_ERROR) != 0; }, 100)) << "the peer went";
+    ASSERT_TRUE(StartPeer(peer, python, port));
+    EXPECT_TRUE(stepUntil(polled(402), 2000)) << "the restarted peer's values, error " << VAR_VALUE(N1_ERROR);
 }
 
 } // namespace

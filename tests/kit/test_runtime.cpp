@@ -180,7 +180,7 @@ TEST(Tcp, ServerListens)
     EXPECT_FALSE(MODBUS_CHECK_SERVER(device));
 }
 
-// Modbus requests are checked before they go out; no exchange succeeds yet.
+// Modbus requests are checked before they go out: none reaches a missing connection.
 TEST(Modbus, RequestsOnNoConnectionFail)
 {
     char bits[4] = {0};
