@@ -1,20 +1,18 @@
 // The Modbus exchange: the frames of the three framings, and the TCP master
 // against a real peer (a pymodbus server started from modbus_server.py).
+#include "KitSockets.h"
 #include "KitTest.h"
 
 extern "C" {
 #include "modbus_frame.h"
 }
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -233,24 +231,15 @@ TEST(ModbusFrame, GarbageIsRejected)
 // A free port on the loopback interface.
 int FreePort()
 {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(s, (sockaddr*)&address, sizeof(address));
-    getsockname(s, (sockaddr*)&address, &length);
-    close(s);
-    return ntohs(address.sin_port);
+    int port = 0;
+    close(BoundSocket(&port));
+    return port;
 }
 
 bool Accepts(int port)
 {
     int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
+    sockaddr_in address = LoopbackAddress(port);
     bool accepted = connect(s, (sockaddr*)&address, sizeof(address)) == 0;
     close(s);
     return accepted;

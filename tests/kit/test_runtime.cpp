@@ -1,6 +1,7 @@
 // Run-time helpers: text formatting, serial ports and TCP connections over
 // real descriptors, the Modbus and gateway calls' checks, high-speed
 // callbacks.
+#include "KitSockets.h"
 #include "KitTest.h"
 
 #include <arpa/inet.h>
@@ -108,15 +109,8 @@ tModbusTCPDevice Device()
 
 int Listener(int* port)
 {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(s, (sockaddr*)&address, sizeof(address));
+    int s = BoundSocket(port);
     listen(s, 4);
-    getsockname(s, (sockaddr*)&address, &length);
-    *port = ntohs(address.sin_port);
     return s;
 }
 
