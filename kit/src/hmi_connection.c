@@ -80,8 +80,9 @@ HANDLE uart_Open(const char *pcSettings)
         ParseNumber(ppcField[1], 1, 4000000, &lBaud) || ParseNumber(ppcField[3], 5, 8, &lData) ||
         ParseNumber(ppcField[4], 1, 2, &lStop))
         return -1;
-    return Allocate(CONNECTION_SERIAL,
-                    hmi_PlatformSerialOpen(ppcField[0], lBaud, ppcField[2][0], (int)lData, (int)lStop));
+    HANDLE hPort = Allocate(CONNECTION_SERIAL,
+                            hmi_PlatformSerialOpen(ppcField[0], lBaud, ppcField[2][0], (int)lData, (int)lStop));
+    return hmi_SerialTimingSet(hPort, lBaud, 1 + (int)lData + (ppcField[2][0] != 'N') + (int)lStop);
 }
 
 void uart_SetTimeout(HANDLE hPort, int iTimeoutMs)
@@ -200,4 +201,66 @@ int hmi_ConnectionReceive(HANDLE hConnection, BYTE *pucData, int iSize, int iWai
     if (iSocket < 0)
         return -1;
     return Transferred(hConnection, hmi_PlatformReceive(iSocket, pucData, iSize, iWaitMs));
+}
+
+//-----------------------------------------------------------------------------
+// Serial ports: transfers, and the silence that separates frames on the line.
+//-----------------------------------------------------------------------------
+#define SERIAL_MIN_GAP_US 1750L     // the gap above 19200 baud
+
+static int g_piGapMs[HMI_CONNECTIONS];                 // silence between frames
+static unsigned long g_pulLastByteMs[HMI_CONNECTIONS]; // line clock of the last byte received
+
+HANDLE hmi_SerialTimingSet(HANDLE hPort, long lBaud, int iCharacterBits)
+{
+    if (hPort < 0 || hPort >= HMI_CONNECTIONS || lBaud <= 0)
+        return hPort;
+    long lGapUs = lBaud > 19200 ? SERIAL_MIN_GAP_US : (35L * iCharacterBits * 100000L + lBaud - 1) / lBaud;
+    g_piGapMs[hPort] = (int)((lGapUs + 999) / 1000);
+    g_pulLastByteMs[hPort] = hmi_PlatformLineMilliseconds() - (unsigned long)g_piGapMs[hPort] - 1UL;
+    return hPort;
+}
+
+// The descriptor of a serial port, or -1.
+static int SerialDescriptor(HANDLE hPort)
+{
+    tConnection *psConnection = Lookup(hPort);
+    return psConnection && psConnection->iKind == CONNECTION_SERIAL ? psConnection->iDescriptor : -1;
+}
+
+int hmi_SerialSend(HANDLE hPort, const BYTE *pucData, int iLength, int iWaitMs)
+{
+    int iPort = SerialDescriptor(hPort);
+    return iPort < 0 ? -1 : hmi_PlatformSerialWrite(iPort, pucData, iLength, iWaitMs);
+}
+
+int hmi_SerialReceive(HANDLE hPort, BYTE *pucData, int iSize, int iWaitMs)
+{
+    int iPort = SerialDescriptor(hPort);
+    int iReceived = iPort < 0 ? -1 : hmi_PlatformSerialRead(iPort, pucData, iSize, iWaitMs);
+    if (iReceived > 0)
+        g_pulLastByteMs[hPort] = hmi_PlatformLineMilliseconds();
+    return iReceived;
+}
+
+int hmi_SerialAwaitSilence(HANDLE hPort, int iLimitMs)
+{
+    BYTE pucDropped[64];
+    unsigned long ulStart = hmi_PlatformLineMilliseconds();
+    int iReceived;
+    if (SerialDescriptor(hPort) < 0)
+        return -1;
+    while ((iReceived = hmi_SerialReceive(hPort, pucDropped, sizeof(pucDropped), 0)) > 0)
+        ;   // input that waited in the buffer: it arrived just now, as far as the gap goes
+    while (iReceived >= 0)
+    {
+        unsigned long ulNow = hmi_PlatformLineMilliseconds();
+        int iQuietMs = (int)(ulNow - g_pulLastByteMs[hPort]);
+        if (iQuietMs > g_piGapMs[hPort])   // whole milliseconds: one more makes it at least the gap
+            return 1;
+        if ((int)(ulNow - ulStart) > iLimitMs)
+            return 0;
+        iReceived = hmi_SerialReceive(hPort, pucDropped, sizeof(pucDropped), g_piGapMs[hPort] + 1 - iQuietMs);
+    }
+    return -1;
 }

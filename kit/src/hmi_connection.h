@@ -20,4 +20,17 @@ int hmi_ConnectionKind(HANDLE hConnection);
 int hmi_ConnectionSend(HANDLE hConnection, const BYTE *pucData, int iLength, int iWaitMs);
 int hmi_ConnectionReceive(HANDLE hConnection, BYTE *pucData, int iSize, int iWaitMs);
 
+// Serial ports. A port keeps 3.5 character times of silence between frames
+// (at least 1.75 ms above 19200 baud), from the settings it was opened with.
+// Send and Receive work as on TCP connections (-1: not a serial port, or it
+// is gone). AwaitSilence drops what arrives until the line has been quiet
+// for that long since its last byte: 1 then, 0 when it did not go quiet
+// within iLimitMs, -1 for a port that is gone.
+int hmi_SerialSend(HANDLE hPort, const BYTE *pucData, int iLength, int iWaitMs);
+int hmi_SerialReceive(HANDLE hPort, BYTE *pucData, int iSize, int iWaitMs);
+int hmi_SerialAwaitSilence(HANDLE hPort, int iLimitMs);
+// Remembers the character time of an opened port (bits: start, data, parity
+// and stop); answers hPort.
+HANDLE hmi_SerialTimingSet(HANDLE hPort, long lBaud, int iCharacterBits);
+
 #endif // HMI_CONNECTION_H

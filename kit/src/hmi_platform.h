@@ -37,4 +37,13 @@ void hmi_PlatformClose(int iDescriptor);
 int hmi_PlatformSend(int iSocket, const BYTE *pucData, int iLength, int iWaitMs);
 int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs);
 
+// Serial ports: transfers on a descriptor of hmi_PlatformSerialOpen. Write
+// answers the bytes written within iWaitMs; Read the bytes read, at most
+// iSize, waiting up to iWaitMs for the first (0: none came); both answer -1
+// when the port is gone. The line clock times frames on the line: it runs in
+// real milliseconds even where the host simulates the main loop's clock.
+int hmi_PlatformSerialWrite(int iPort, const BYTE *pucData, int iLength, int iWaitMs);
+int hmi_PlatformSerialRead(int iPort, BYTE *pucData, int iSize, int iWaitMs);
+unsigned long hmi_PlatformLineMilliseconds(void);
+
 #endif // HMI_PLATFORM_H

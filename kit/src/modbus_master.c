@@ -6,6 +6,7 @@
 //*****************************************************************************
 #include "hmi_connection.h"
 #include "hmi_modbus.h"
+#include "hmi_platform.h"
 #include "modbus_frame.h"
 
 #define MB_MAX_READ_REGISTERS 125
@@ -18,15 +19,32 @@
 
 static WORD g_usTransaction;
 
-// Receives one whole reply frame into pucFrame (MB_MAX_FRAME bytes). Answers
-// MBF_OK with its length, MBF_SHORT when the time ran out, or another
-// negative result for a stream that cannot be a reply (or a lost connection).
+// Transfers on the connection of the framing: a TCP client or a serial port.
+static int Send(HANDLE hConnection, int iProtocol, const BYTE *pucData, int iLength, int iWaitMs)
+{
+    return iProtocol == MB_TCP ? hmi_ConnectionSend(hConnection, pucData, iLength, iWaitMs)
+                               : hmi_SerialSend(hConnection, pucData, iLength, iWaitMs);
+}
+
+static int Receive(HANDLE hConnection, int iProtocol, BYTE *pucData, int iSize, int iWaitMs)
+{
+    return iProtocol == MB_TCP ? hmi_ConnectionReceive(hConnection, pucData, iSize, iWaitMs)
+                               : hmi_SerialReceive(hConnection, pucData, iSize, iWaitMs);
+}
+
+// Receives one whole reply frame into pucFrame (MB_MAX_FRAME bytes) within
+// iTimeoutMs; its end is where the codec says (an RTU frame's length follows
+// from its function code and byte count). Answers MBF_OK with its length,
+// MBF_SHORT when the time ran out, or another negative result for a stream
+// that cannot be a reply (or a lost connection).
 static int ReceiveReply(HANDLE hConnection, int iProtocol, BYTE *pucFrame, int iTimeoutMs, int *piLength)
 {
+    unsigned long ulStart = hmi_PlatformLineMilliseconds();
     int iLength = 0, iWanted;
     while ((iWanted = mbf_ReplyBytesWanted(iProtocol, pucFrame, iLength)) > 0)
     {
-        int iReceived = hmi_ConnectionReceive(hConnection, pucFrame + iLength, iWanted, iTimeoutMs);
+        int iLeft = iTimeoutMs - (int)(hmi_PlatformLineMilliseconds() - ulStart);
+        int iReceived = iLeft > 0 ? Receive(hConnection, iProtocol, pucFrame + iLength, iWanted, iLeft) : 0;
         if (iReceived <= 0)
             return iReceived < 0 ? MBF_HEADER : MBF_SHORT;
         iLength += iReceived;
@@ -35,29 +53,30 @@ static int ReceiveReply(HANDLE hConnection, int iProtocol, BYTE *pucFrame, int i
     return iWanted;
 }
 
-// Drops what arrived since the last exchange (a reply that came too late).
-static void DiscardStale(HANDLE hConnection)
+// Readies the connection for a request: drops what arrived since the last
+// exchange (a reply that came too late, the rest of a damaged frame); a
+// serial line must then have been silent for a frame gap.
+static int ClearLine(HANDLE hConnection, int iProtocol, int iTimeoutMs)
 {
     BYTE pucStale[64];
+    if (iProtocol != MB_TCP)
+        return hmi_SerialAwaitSilence(hConnection, iTimeoutMs) > 0;
     while (hmi_ConnectionReceive(hConnection, pucStale, sizeof(pucStale), 0) > 0)
         ;
+    return 1;
 }
 
-// Sends the request and waits for its reply; replies to earlier requests
-// (another transaction id) are skipped. Only Modbus TCP is carried so far:
-// serial requests fail.
+// Sends the request and waits for its reply; TCP replies to earlier requests
+// (another transaction id) are skipped.
 static int Exchange(HANDLE hConnection, int iProtocol, tModbusRequest *psRequest, void *pvData, int iTimeoutMs)
 {
     BYTE pucFrame[MB_MAX_FRAME], ucException;
     int iLength, iResult;
-    if (iProtocol != MB_TCP)
-        return 0;
     psRequest->usTransaction = ++g_usTransaction;
     iLength = mbf_BuildRequest(iProtocol, psRequest, pucFrame, sizeof(pucFrame));
-    if (iLength < 0)
+    if (iLength < 0 || !ClearLine(hConnection, iProtocol, iTimeoutMs))
         return 0;
-    DiscardStale(hConnection);
-    if (hmi_ConnectionSend(hConnection, pucFrame, iLength, iTimeoutMs) != iLength)
+    if (Send(hConnection, iProtocol, pucFrame, iLength, iTimeoutMs) != iLength)
         return 0;
     do
     {

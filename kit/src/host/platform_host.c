@@ -253,3 +253,52 @@ int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs)
         return 0;
     return -1;
 }
+
+//-----------------------------------------------------------------------------
+// Serial ports: transfers and the line clock.
+//-----------------------------------------------------------------------------
+unsigned long hmi_PlatformLineMilliseconds(void)
+{
+    struct timespec sNow;
+    clock_gettime(CLOCK_MONOTONIC, &sNow);
+    return (unsigned long)sNow.tv_sec * 1000UL + (unsigned long)(sNow.tv_nsec / 1000000L);
+}
+
+static int Retryable(void)
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+
+int hmi_PlatformSerialWrite(int iPort, const BYTE *pucData, int iLength, int iWaitMs)
+{
+    int iWritten = 0;
+    unsigned long ulStart = hmi_PlatformLineMilliseconds();
+    while (iWritten < iLength)
+    {
+        ssize_t nWritten = write(iPort, pucData + iWritten, (size_t)(iLength - iWritten));
+        if (nWritten > 0)
+        {
+            iWritten += (int)nWritten;
+            continue;
+        }
+        if (nWritten < 0 && !Retryable())
+            return -1;
+        int iLeft = iWaitMs - (int)(hmi_PlatformLineMilliseconds() - ulStart);
+        if (iLeft <= 0 || !WaitFor(iPort, POLLOUT, iLeft))
+            break;
+    }
+    return iWritten;
+}
+
+// A pseudo-terminal whose other side has gone reads as an error (EIO).
+int hmi_PlatformSerialRead(int iPort, BYTE *pucData, int iSize, int iWaitMs)
+{
+    if (iPort < 0)
+        return -1;
+    if (!WaitFor(iPort, POLLIN, iWaitMs))
+        return 0;
+    ssize_t nRead = read(iPort, pucData, (size_t)iSize);
+    if (nRead > 0)
+        return (int)nRead;
+    return nRead < 0 && Retryable() ? 0 : -1;
+}

@@ -98,3 +98,19 @@ WEAK int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs)
 {
     return -1;
 }
+
+// Serial ports: none in the default platform. The line clock is the SysTick.
+WEAK int hmi_PlatformSerialWrite(int iPort, const BYTE *pucData, int iLength, int iWaitMs)
+{
+    return -1;
+}
+
+WEAK int hmi_PlatformSerialRead(int iPort, BYTE *pucData, int iSize, int iWaitMs)
+{
+    return -1;
+}
+
+WEAK unsigned long hmi_PlatformLineMilliseconds(void)
+{
+    return g_ulHMIMilliseconds;
+}
