@@ -1,5 +1,7 @@
 // The Modbus exchange: the frames of the three framings, and the TCP master
 // against a real peer (a pymodbus server started from modbus_server.py).
+#include "KitModbus.h"
+#include "KitProcess.h"
 #include "KitSockets.h"
 #include "KitTest.h"
 
@@ -8,16 +10,10 @@ extern "C" {
 }
 
 #include <chrono>
-#include <csignal>
 #include <functional>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -245,56 +241,6 @@ bool Accepts(int port)
     return accepted;
 }
 
-// A child process with its output dropped; killed when it goes.
-class Child {
-public:
-    bool start(std::vector<std::string> arguments)
-    {
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        bool started = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!started)
-            m_pid = -1;
-        return started;
-    }
-    int wait()
-    {
-        int status = -1;
-        if (m_pid > 0)
-            waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return status;
-    }
-    void stop()
-    {
-        if (m_pid > 0)
-            kill(m_pid, SIGKILL);
-        wait();
-    }
-    ~Child() { stop(); }
-
-private:
-    pid_t m_pid = -1;
-};
-
-// The Debian interpreter that has pymodbus, or none.
-std::string PythonWithPymodbus()
-{
-    for (const char* python : {"/usr/bin/python3", "python3"}) {
-        Child check;
-        if (check.start({python, "-c", "import pymodbus.server"}) && check.wait() == 0)
-            return python;
-    }
-    return "";
-}
-
 // Starts the peer script and waits until it accepts connections.
 bool StartPeer(Child& peer, const std::string& python, int port, const char* mode = nullptr)
 {
@@ -388,12 +334,7 @@ std::vector<int> Range(int first, int count, int step = 1)
 // losing the connection.
 TEST_F(ModbusPeer, RequestsReachTheServer)
 {
-    struct Case {
-        const char* what;
-        int function;   // a read, or the write whose result is read back
-        int address;
-        std::vector<int> values;    // what is read, or written and read back
-    } cases[] = {
+    const RequestCase cases[] = {
         {"coils", MB_READ_COILS, 9, {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0}},
         {"discrete inputs", MB_READ_DISCRETE_INPUTS, 0, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1}},
         {"holding registers", MB_READ_HOLDING_REGISTERS, 5, Range(1005, 3)},
@@ -403,21 +344,15 @@ TEST_F(ModbusPeer, RequestsReachTheServer)
         {"past the last register", MB_READ_HOLDING_REGISTERS, 99, {}},
         {"registers still read", MB_READ_HOLDING_REGISTERS, 0, {1000}},
     };
-    for (const Case& c : cases) {
+    for (const RequestCase& c : cases) {
         int count = c.values.empty() ? 2 : (int)c.values.size();
         if (c.function == MB_WRITE_MULTIPLE_COILS) {
-            BYTE bits[4] = {0};
-            for (int i = 0; i < count; ++i)
-                bits[i / 8] |= BYTE(c.values[i] << (i % 8));
-            ASSERT_TRUE(MTM_WRITEDO(m_device, 1, c.address, count, bits, 500)) << c.what;
+            ASSERT_TRUE(MTM_WRITEDO(m_device, 1, c.address, count, PackedBits(c.values).data(), 500)) << c.what;
         } else if (c.function == MB_WRITE_MULTIPLE_REGISTERS) {
             std::vector<WORD> words(c.values.begin(), c.values.end());
             ASSERT_TRUE(MTM_WRITEAO(m_device, 1, c.address, count, words.data(), 500)) << c.what;
         }
-        int readFunction = c.function == MB_WRITE_MULTIPLE_COILS      ? MB_READ_COILS
-                           : c.function == MB_WRITE_MULTIPLE_REGISTERS ? MB_READ_HOLDING_REGISTERS
-                                                                       : c.function;
-        EXPECT_EQ(read(readFunction, c.address, count), c.values) << c.what;
+        EXPECT_EQ(read(ReadBack(c.function), c.address, count), c.values) << c.what;
         EXPECT_EQ(m_device.errsta, c.values.empty() ? 1 : 0) << "the device's error state, " << c.what;
         EXPECT_EQ(hmi_TCPState(m_connection), STATE_TCP_CONNECTED) << c.what;
     }

@@ -54,11 +54,7 @@ tHMIMainLoop hmi_PlatformMainLoop(void)
 
 unsigned long hmi_PlatformMilliseconds(void)
 {
-    struct timespec sNow;
-    if (g_bManualClock)
-        return g_ulManualMs;
-    clock_gettime(CLOCK_MONOTONIC, &sNow);
-    return (unsigned long)sNow.tv_sec * 1000UL + (unsigned long)(sNow.tv_nsec / 1000000L);
+    return g_bManualClock ? g_ulManualMs : hmi_PlatformLineMilliseconds();
 }
 
 void hmi_PlatformIdle(void)
@@ -221,25 +217,38 @@ static short WaitFor(int iSocket, short nEvents, int iWaitMs)
     return iReady > 0 ? sPoll.revents : 0;
 }
 
-int hmi_PlatformSend(int iSocket, const BYTE *pucData, int iLength, int iWaitMs)
+// Writes with pfnWrite until all is written, iWaitMs have passed or the
+// descriptor fails (-1).
+static int WriteWithin(int iFd, const BYTE *pucData, int iLength, int iWaitMs,
+                       ssize_t (*pfnWrite)(int, const BYTE *, size_t))
 {
-    int iSent = 0;
-    unsigned long ulStart = hmi_PlatformMilliseconds();
-    while (iSent < iLength)
+    int iWritten = 0;
+    unsigned long ulStart = hmi_PlatformLineMilliseconds();
+    while (iWritten < iLength)
     {
-        ssize_t nSent = send(iSocket, pucData + iSent, (size_t)(iLength - iSent), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (nSent > 0)
+        ssize_t nWritten = pfnWrite(iFd, pucData + iWritten, (size_t)(iLength - iWritten));
+        if (nWritten > 0)
         {
-            iSent += (int)nSent;
+            iWritten += (int)nWritten;
             continue;
         }
-        if (nSent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        if (nWritten < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return -1;
-        int iLeft = iWaitMs - (int)(hmi_PlatformMilliseconds() - ulStart);
-        if (iLeft <= 0 || !WaitFor(iSocket, POLLOUT, iLeft))
+        int iLeft = iWaitMs - (int)(hmi_PlatformLineMilliseconds() - ulStart);
+        if (iLeft <= 0 || !WaitFor(iFd, POLLOUT, iLeft))
             break;
     }
-    return iSent;
+    return iWritten;
+}
+
+static ssize_t SocketWrite(int iSocket, const BYTE *pucData, size_t nLength)
+{
+    return send(iSocket, pucData, nLength, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+int hmi_PlatformSend(int iSocket, const BYTE *pucData, int iLength, int iWaitMs)
+{
+    return WriteWithin(iSocket, pucData, iLength, iWaitMs, SocketWrite);
 }
 
 int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs)
@@ -264,30 +273,14 @@ unsigned long hmi_PlatformLineMilliseconds(void)
     return (unsigned long)sNow.tv_sec * 1000UL + (unsigned long)(sNow.tv_nsec / 1000000L);
 }
 
-static int Retryable(void)
+static ssize_t PortWrite(int iPort, const BYTE *pucData, size_t nLength)
 {
-    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    return write(iPort, pucData, nLength);
 }
 
 int hmi_PlatformSerialWrite(int iPort, const BYTE *pucData, int iLength, int iWaitMs)
 {
-    int iWritten = 0;
-    unsigned long ulStart = hmi_PlatformLineMilliseconds();
-    while (iWritten < iLength)
-    {
-        ssize_t nWritten = write(iPort, pucData + iWritten, (size_t)(iLength - iWritten));
-        if (nWritten > 0)
-        {
-            iWritten += (int)nWritten;
-            continue;
-        }
-        if (nWritten < 0 && !Retryable())
-            return -1;
-        int iLeft = iWaitMs - (int)(hmi_PlatformLineMilliseconds() - ulStart);
-        if (iLeft <= 0 || !WaitFor(iPort, POLLOUT, iLeft))
-            break;
-    }
-    return iWritten;
+    return WriteWithin(iPort, pucData, iLength, iWaitMs, PortWrite);
 }
 
 // A pseudo-terminal whose other side has gone reads as an error (EIO).
@@ -300,5 +293,5 @@ int hmi_PlatformSerialRead(int iPort, BYTE *pucData, int iSize, int iWaitMs)
     ssize_t nRead = read(iPort, pucData, (size_t)iSize);
     if (nRead > 0)
         return (int)nRead;
-    return nRead < 0 && Retryable() ? 0 : -1;
+    return nRead < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
 }
