@@ -201,3 +201,14 @@ int hmi_ConnectionReceive(HANDLE hConnection, BYTE *pucData, int iSize, int iWai
         return -1;
     return Transferred(hConnection, hmi_PlatformReceive(iSocket, pucData, iSize, iWaitMs));
 }
+
+//-----------------------------------------------------------------------------
+// Modbus TCP slave: clients of a server connection.
+//-----------------------------------------------------------------------------
+int hmi_ConnectionAccept(HANDLE hServer)
+{
+    tConnection *psConnection = Lookup(hServer);
+    if (!psConnection || psConnection->iKind != CONNECTION_TCP_SERVER || psConnection->iDescriptor < 0)
+        return -1;
+    return hmi_PlatformTcpAccept(psConnection->iDescriptor);
+}

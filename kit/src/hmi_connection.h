@@ -20,4 +20,9 @@ int hmi_ConnectionKind(HANDLE hConnection);
 int hmi_ConnectionSend(HANDLE hConnection, const BYTE *pucData, int iLength, int iWaitMs);
 int hmi_ConnectionReceive(HANDLE hConnection, BYTE *pucData, int iSize, int iWaitMs);
 
+// Modbus TCP slave: the next client waiting on a server connection, as a
+// platform socket for hmi_PlatformSend/Receive/Close (owned by the caller);
+// -1 when none waits or the handle names no server.
+int hmi_ConnectionAccept(HANDLE hServer);
+
 #endif // HMI_CONNECTION_H

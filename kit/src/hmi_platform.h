@@ -37,4 +37,8 @@ void hmi_PlatformClose(int iDescriptor);
 int hmi_PlatformSend(int iSocket, const BYTE *pucData, int iLength, int iWaitMs);
 int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs);
 
+// Modbus TCP slave: the next client waiting on a listening socket, accepted
+// without waiting and made non-blocking; -1 when none waits.
+int hmi_PlatformTcpAccept(int iListener);
+
 #endif // HMI_PLATFORM_H

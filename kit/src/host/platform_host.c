@@ -253,3 +253,14 @@ int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs)
         return 0;
     return -1;
 }
+
+//-----------------------------------------------------------------------------
+// Modbus TCP slave: accepting clients.
+//-----------------------------------------------------------------------------
+int hmi_PlatformTcpAccept(int iListener)
+{
+    int iClient = iListener < 0 ? -1 : accept(iListener, 0, 0);
+    if (iClient >= 0)
+        fcntl(iClient, F_SETFL, fcntl(iClient, F_GETFL) | O_NONBLOCK);
+    return iClient;
+}

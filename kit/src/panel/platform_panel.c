@@ -98,3 +98,11 @@ WEAK int hmi_PlatformReceive(int iSocket, BYTE *pucData, int iSize, int iWaitMs)
 {
     return -1;
 }
+
+//-----------------------------------------------------------------------------
+// Modbus TCP slave: no network stack in the default platform, no client.
+//-----------------------------------------------------------------------------
+WEAK int hmi_PlatformTcpAccept(int iListener)
+{
+    return -1;
+}
