@@ -1,5 +1,6 @@
 // The Modbus exchange: the frames of the three framings, and the TCP master
 // against a real peer (a pymodbus server started from modbus_server.py).
+#include "KitProcess.h"
 #include "KitSockets.h"
 #include "KitTest.h"
 
@@ -250,10 +251,7 @@ class Child {
 public:
     bool start(std::vector<std::string> arguments)
     {
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = Argv(arguments);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

@@ -1,6 +1,7 @@
 // The panel as a Modbus TCP slave: the request side of the frame codec, and
 // the kit's slave served to real masters (mbpoll and a pymodbus client) while
 // the test runs its callback, as the panel's main loop does.
+#include "KitProcess.h"
 #include "KitSockets.h"
 #include "KitTest.h"
 
@@ -95,6 +96,33 @@ TEST(ModbusSlaveFrame, BytesWantedFollowTheHeader)
     EXPECT_EQ(mbf_RequestBytesWanted(garbage.data(), (int)garbage.size()), MBF_HEADER);
 }
 
+// RTU requests carry their CRC; random bytes never read out of bounds (the
+// sanitizer run watches) and are never taken for a request of the slave.
+TEST(ModbusSlaveFrame, RtuRequestsAndRandomBytes)
+{
+    const Bytes rtu = Hex("0103 0000 000A C5CD");
+    tModbusRequest request;
+    BYTE exception;
+    ASSERT_EQ(mbf_ParseRequest(MB_RTU, rtu.data(), (int)rtu.size(), &request, &exception), MBF_OK);
+    EXPECT_EQ(request.usCount, 10);
+    Bytes damaged = rtu;
+    damaged[5] = 0x0B;
+    EXPECT_EQ(mbf_ParseRequest(MB_RTU, damaged.data(), (int)damaged.size(), &request, &exception), MBF_CHECKSUM);
+
+    unsigned seed = 4242;
+    for (int i = 0; i < 3000; ++i) {
+        Bytes frame(seed % 300);
+        for (BYTE& b : frame)
+            b = BYTE((seed = seed * 1103515245u + 12345u) >> 16);
+        frame.resize(std::min<size_t>(frame.size(), MB_MAX_FRAME));
+        for (int protocol : {MB_TCP, MB_RTU}) {
+            int result = mbf_ParseRequest(protocol, frame.data(), (int)frame.size(), &request, &exception);
+            EXPECT_NE(result, MBF_OK) << "random bytes, protocol " << protocol;
+        }
+        mbf_RequestBytesWanted(frame.data(), (int)frame.size());
+    }
+}
+
 TEST(ModbusSlaveFrame, RepliesAndExceptions)
 {
     const Bytes write = Hex("000900000006010600040102");
@@ -125,10 +153,7 @@ std::string RunMaster(std::vector<std::string> arguments, const std::function<vo
     if (pipe(output) != 0)
         return "";
     fcntl(output[0], F_SETFL, O_NONBLOCK);
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Argv(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
