@@ -23,6 +23,9 @@
 #define STEPS_PER_PASS 16
 // A reply fits in a fresh socket's buffer: the wait only bounds a stalled peer.
 #define SEND_WAIT_MS 50
+// A client silent for longer than the project's slave time-out is dropped
+// (the time-out of a configuration that has none).
+#define DEFAULT_CLIENT_TIMEOUT_MS 60000
 // Unit ids that a TCP slave takes as its own besides its registered one.
 #define UNIT_ANY_ZERO 0
 #define UNIT_ANY_FF 255
@@ -42,6 +45,7 @@ typedef struct
     int bUsed;
     int iSocket;
     HANDLE hServer;
+    unsigned long ulHeardMs;    // when the client last sent something
     int iLength;
     BYTE pucFrame[MB_MAX_FRAME];
 } tTcpClient;
@@ -230,6 +234,7 @@ static void AcceptClients(HANDLE hServer)
         psClient->bUsed = 1;
         psClient->iSocket = iSocket;
         psClient->hServer = hServer;
+        psClient->ulHeardMs = hmi_PlatformMilliseconds();
         psClient->iLength = 0;
         g_sTcpStatus.iClients++;
     }
@@ -250,10 +255,23 @@ static int AnswerClient(tTcpClient *psClient)
     return hmi_PlatformSend(psClient->iSocket, pucAnswer, iLength, SEND_WAIT_MS) == iLength;
 }
 
+static unsigned long ClientTimeout(void)
+{
+    const tHMIConfig *psConfig = hmiMainConfig();
+    return psConfig && psConfig->iWdtMtcpsTimeout > 0 ? (unsigned long)psConfig->iWdtMtcpsTimeout
+                                                      : DEFAULT_CLIENT_TIMEOUT_MS;
+}
+
 // Reads what the client has sent and answers its complete requests; a
-// client whose stream cannot be followed, or that has gone, is dropped.
+// client whose stream cannot be followed, that has gone or that has been
+// silent too long is dropped.
 static void ServeClient(tTcpClient *psClient)
 {
+    if (hmi_PlatformMilliseconds() - psClient->ulHeardMs > ClientTimeout())
+    {
+        Drop(psClient);
+        return;
+    }
     for (int iStep = 0; iStep < STEPS_PER_PASS; iStep++)
     {
         int iWanted = mbf_RequestBytesWanted(psClient->pucFrame, psClient->iLength), iReceived = 0;
@@ -268,6 +286,7 @@ static void ServeClient(tTcpClient *psClient)
         }
         if (iWanted > 0 && iReceived == 0)
             return;
+        psClient->ulHeardMs = hmi_PlatformMilliseconds();
         psClient->iLength += iReceived;
     }
 }

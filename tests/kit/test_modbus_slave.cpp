@@ -419,6 +419,28 @@ TEST_F(ModbusSlave, ClientsThatGoOrFindNoRoom)
         close(sockets[i]);
 }
 
+// A client that stays connected without a complete request is dropped after
+// the slave's time-out (60 s where the configuration sets none), freeing its
+// place.
+TEST_F(ModbusSlave, SilentClientTimesOut)
+{
+    hmi_HostClockSet(1000);
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = LoopbackAddress(m_port);
+    ASSERT_EQ(connect(s, (sockaddr*)&address, sizeof(address)), 0);
+    const Bytes half = Hex("0001000000060103");
+    ASSERT_EQ(send(s, half.data(), half.size(), 0), (ssize_t)half.size());
+    tModbusSlaveStatus status;
+    for (unsigned long now : {1000ul, 61000ul, 61002ul}) {
+        hmi_HostClockSet(now);
+        usleep(2000);
+        serve();
+        mts_GetIOStatus(&status);
+        EXPECT_EQ(status.iClients, now < 61002 ? 1 : 0) << now;
+    }
+    close(s);
+}
+
 // The test project's device PS1 (model MTCPS-D32A16 on the server TCPS, port
 // 15020): the generated start-up listens and registers gmts_DioBuf and
 // gmts_AioBuf, the main loop's high-speed callback serves a master, and the
