@@ -442,9 +442,9 @@ TEST_F(ModbusSlave, SilentClientTimesOut)
 }
 
 // The test project's device PS1 (model MTCPS-D32A16 on the server TCPS, port
-// 15020): the generated start-up listens and registers gmts_DioBuf and
-// gmts_AioBuf, the main loop's high-speed callback serves a master, and the
-// device's ERROR tag stays clear.
+// 15020): the generated start-up listens, the main loop's high-speed callback
+// serves a master from gmts_DioBuf and gmts_AioBuf, and the device's ERROR
+// tag stays clear.
 TEST_F(ProjectTest, GeneratedSlaveServesItsBuffers)
 {
     const int port = 15020;
@@ -454,6 +454,8 @@ TEST_F(ProjectTest, GeneratedSlaveServesItsBuffers)
         step();
     if (hmi_TCPState(TCPS) != STATE_TCP_LISTEN)
         GTEST_SKIP() << "port " << port << " of the test project's slave is taken";
+    // Other tests register slaves of their own: back to the generated one.
+    mts_RegisterSlave(1, 0, 32, gmts_DioBuf, 0, 16, gmts_AioBuf);
     gmts_DioBuf[0] = 0x05;
     gmts_AioBuf[2] = 4321;
     auto pump = [this] { step(); };
