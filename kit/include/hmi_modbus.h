@@ -95,6 +95,20 @@ void mts_ProcessCmd(HANDLE hConnection);
 HANDLE mts_Listen(int iPort);
 int mts_Check(tModbusTCPDevice *psDevice);
 
+// What the Modbus TCP slave has done since it was registered: requests
+// answered, exceptions answered (unknown function, address, value, unit),
+// clients dropped for a frame that cannot be followed (MBAP header) or
+// refused for want of room, and the clients connected now.
+typedef struct
+{
+    unsigned long ulRequests;
+    unsigned long ulExceptions;
+    unsigned long ulMalformed;
+    unsigned long ulRefused;
+    int iClients;
+} tModbusSlaveStatus;
+void mts_GetIOStatus(tModbusSlaveStatus *psStatus);
+
 // A device polling function's body lies between these two.
 #define BEGIN_FUNCTION_BLOCK() do { hmi_WatchdogFeed()
 #define END_FUNCTION_BLOCK() } while (0)

@@ -264,3 +264,14 @@ int hmi_SerialAwaitSilence(HANDLE hPort, int iLimitMs)
     }
     return -1;
 }
+
+//-----------------------------------------------------------------------------
+// Modbus TCP slave: clients of a server connection.
+//-----------------------------------------------------------------------------
+int hmi_ConnectionAccept(HANDLE hServer)
+{
+    tConnection *psConnection = Lookup(hServer);
+    if (!psConnection || psConnection->iKind != CONNECTION_TCP_SERVER || psConnection->iDescriptor < 0)
+        return -1;
+    return hmi_PlatformTcpAccept(psConnection->iDescriptor);
+}

@@ -33,4 +33,9 @@ int hmi_SerialAwaitSilence(HANDLE hPort, int iLimitMs);
 // and stop); answers hPort.
 HANDLE hmi_SerialTimingSet(HANDLE hPort, long lBaud, int iCharacterBits);
 
+// Modbus TCP slave: the next client waiting on a server connection, as a
+// platform socket for hmi_PlatformSend/Receive/Close (owned by the caller);
+// -1 when none waits or the handle names no server.
+int hmi_ConnectionAccept(HANDLE hServer);
+
 #endif // HMI_CONNECTION_H

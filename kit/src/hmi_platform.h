@@ -46,4 +46,8 @@ int hmi_PlatformSerialWrite(int iPort, const BYTE *pucData, int iLength, int iWa
 int hmi_PlatformSerialRead(int iPort, BYTE *pucData, int iSize, int iWaitMs);
 unsigned long hmi_PlatformLineMilliseconds(void);
 
+// Modbus TCP slave: the next client waiting on a listening socket, accepted
+// without waiting and made non-blocking; -1 when none waits.
+int hmi_PlatformTcpAccept(int iListener);
+
 #endif // HMI_PLATFORM_H

@@ -331,3 +331,145 @@ int mbf_ParseReply(int iProtocol, const tModbusRequest *psRequest, const BYTE *p
         return iBody;
     return ParseBody(psRequest, pucBody, iBody, pvData, pucException);
 }
+
+//-----------------------------------------------------------------------------
+// The slave side.
+//-----------------------------------------------------------------------------
+int mbf_RequestBytesWanted(const BYTE *pucFrame, int iLength)
+{
+    if (iLength < TCP_HEADER)
+        return TCP_HEADER - iLength;
+    if (GetWord(pucFrame + 2) != 0 || GetWord(pucFrame + 4) < 2 || GetWord(pucFrame + 4) > BODY_MAX)
+        return MBF_HEADER;
+    int iTotal = 6 + (int)GetWord(pucFrame + 4);
+    return iLength > iTotal ? MBF_LONG : iTotal - iLength;
+}
+
+// The data part of a request body that the function needs after its address
+// (count or value), checked; answers MBF_OK or the exception code.
+static int ParseRequestData(const BYTE *pucBody, int iBody, tModbusRequest *psRequest)
+{
+    BYTE ucFunction = psRequest->ucFunction;
+    unsigned uValue = GetWord(pucBody + 4);
+    if (ucFunction == MB_WRITE_SINGLE_COIL || ucFunction == MB_WRITE_SINGLE_REGISTER)
+    {
+        psRequest->usCount = 1;
+        psRequest->pvData = pucBody + 4;
+        if (iBody != 6 || (ucFunction == MB_WRITE_SINGLE_COIL && uValue != 0xFF00 && uValue != 0))
+            return MBX_ILLEGAL_VALUE;
+        return MBF_OK;
+    }
+    psRequest->usCount = (WORD)uValue;
+    if (uValue < 1 || (int)uValue > MaximumCount(ucFunction))
+        return MBX_ILLEGAL_VALUE;
+    if (ucFunction == MB_WRITE_MULTIPLE_COILS || ucFunction == MB_WRITE_MULTIPLE_REGISTERS)
+    {
+        int iBytes = DataBytes(ucFunction, (int)uValue);
+        psRequest->pvData = pucBody + 7;
+        if (iBody < 7 || pucBody[6] != iBytes || iBody != 7 + iBytes)
+            return MBX_ILLEGAL_VALUE;
+        return MBF_OK;
+    }
+    return iBody == 6 ? MBF_OK : MBX_ILLEGAL_VALUE;
+}
+
+// Reads a request body (unit id and PDU); answers MBF_OK or MBF_EXCEPTION.
+static int ParseRequestBody(const BYTE *pucBody, int iBody, tModbusRequest *psRequest, BYTE *pucException)
+{
+    int iCode;
+    psRequest->ucUnitId = pucBody[0];
+    psRequest->ucFunction = pucBody[1];
+    psRequest->usAddress = 0;
+    psRequest->usCount = 0;
+    psRequest->pvData = 0;
+    if (!MaximumCount(pucBody[1]))
+        iCode = MBX_ILLEGAL_FUNCTION;
+    else if (iBody < 6)
+        iCode = MBX_ILLEGAL_VALUE;
+    else
+    {
+        psRequest->usAddress = (WORD)GetWord(pucBody + 2);
+        iCode = ParseRequestData(pucBody, iBody, psRequest);
+        if (iCode == MBF_OK && psRequest->usAddress + psRequest->usCount > 65536)
+            iCode = MBX_ILLEGAL_ADDRESS;
+    }
+    *pucException = (BYTE)iCode;
+    return iCode == MBF_OK ? MBF_OK : MBF_EXCEPTION;
+}
+
+int mbf_ParseRequest(int iProtocol, const BYTE *pucFrame, int iLength, tModbusRequest *psRequest,
+                     BYTE *pucException)
+{
+    *pucException = 0;
+    if (!pucFrame || iLength < 0)
+        return MBF_SHORT;
+    if (iProtocol == MB_TCP)
+    {
+        int iWanted = mbf_RequestBytesWanted(pucFrame, iLength);
+        if (iWanted != 0)
+            return iWanted > 0 ? MBF_SHORT : iWanted;
+        psRequest->usTransaction = (WORD)GetWord(pucFrame);
+        return ParseRequestBody(pucFrame + 6, iLength - 6, psRequest, pucException);
+    }
+    if (iProtocol != MB_RTU)
+        return MBF_REQUEST;
+    if (iLength < 4)
+        return MBF_SHORT;
+    if (iLength > 2 + BODY_MAX)
+        return MBF_LONG;
+    WORD usCrc = mbf_Crc16(pucFrame, iLength - 2);
+    if (pucFrame[iLength - 2] != (BYTE)usCrc || pucFrame[iLength - 1] != (BYTE)(usCrc >> 8))
+        return MBF_CHECKSUM;
+    psRequest->usTransaction = 0;
+    return ParseRequestBody(pucFrame, iLength - 2, psRequest, pucException);
+}
+
+// The body of a read reply: byte count and data (registers to big-endian).
+static int BuildReadReplyBody(const tModbusRequest *psRequest, const void *pvData, BYTE *pucBody)
+{
+    int iBytes = DataBytes(psRequest->ucFunction, psRequest->usCount);
+    if (!pvData || iBytes > MB_MAX_PDU - 2)
+        return MBF_REQUEST;
+    pucBody[2] = (BYTE)iBytes;
+    if (IsBitFunction(psRequest->ucFunction))
+        memcpy(pucBody + 3, pvData, (size_t)iBytes);
+    else
+        for (int i = 0; i < psRequest->usCount; i++)
+            PutWord(pucBody + 3 + 2 * i, ((const WORD *)pvData)[i]);
+    return 3 + iBytes;
+}
+
+int mbf_BuildReply(int iProtocol, const tModbusRequest *psRequest, const void *pvData, BYTE *pucFrame, int iSize)
+{
+    BYTE pucBody[BODY_MAX];
+    BYTE ucFunction = psRequest->ucFunction;
+    int iBody = 6;
+    if (!MaximumCount(ucFunction))
+        return MBF_REQUEST;
+    pucBody[0] = psRequest->ucUnitId;
+    pucBody[1] = ucFunction;
+    if (ucFunction <= MB_READ_INPUT_REGISTERS)
+        iBody = BuildReadReplyBody(psRequest, pvData, pucBody);
+    else if (ucFunction == MB_WRITE_SINGLE_COIL || ucFunction == MB_WRITE_SINGLE_REGISTER)
+    {
+        if (!psRequest->pvData)
+            return MBF_REQUEST;
+        PutWord(pucBody + 2, psRequest->usAddress);
+        memcpy(pucBody + 4, psRequest->pvData, 2);
+    }
+    else
+    {
+        PutWord(pucBody + 2, psRequest->usAddress);
+        PutWord(pucBody + 4, psRequest->usCount);
+    }
+    if (iBody < 0)
+        return iBody;
+    return Frame(iProtocol, psRequest->usTransaction, pucBody, iBody, pucFrame, iSize);
+}
+
+int mbf_BuildException(int iProtocol, const tModbusRequest *psRequest, BYTE ucException, BYTE *pucFrame,
+                       int iSize)
+{
+    BYTE pucBody[3] = {psRequest->ucUnitId, (BYTE)(psRequest->ucFunction | 0x80), ucException};
+    return Frame(iProtocol, psRequest->usTransaction, pucBody, 3, pucFrame, iSize);
+}

@@ -78,4 +78,42 @@ int mbf_ReplyBytesWanted(int iProtocol, const BYTE *pucFrame, int iLength);
 int mbf_ParseReply(int iProtocol, const tModbusRequest *psRequest, const BYTE *pucFrame, int iLength,
                    void *pvData, BYTE *pucException);
 
+//-----------------------------------------------------------------------------
+// The slave side: reading a master's request and answering it.
+//-----------------------------------------------------------------------------
+
+// Exception codes of a slave's answers.
+#define MBX_ILLEGAL_FUNCTION 1
+#define MBX_ILLEGAL_ADDRESS 2
+#define MBX_ILLEGAL_VALUE 3
+#define MBX_GATEWAY_NO_RESPONSE 11
+
+// While a Modbus TCP request is being received: how many more bytes it needs
+// (never past its end), 0 when it is complete, or MBF_HEADER when its MBAP
+// header is wrong (protocol id not 0, length below 2 or above 254): the
+// stream cannot be followed any further.
+int mbf_RequestBytesWanted(const BYTE *pucFrame, int iLength);
+
+// Reads a whole request (Modbus TCP or RTU) into *psRequest. For writes,
+// pvData points at the write's data inside the frame as it came on the wire
+// (coil bits as sent, register values big-endian; a single write's 2-byte
+// value). Answers MBF_OK; MBF_EXCEPTION with *pucException set when the
+// request is well framed but cannot be served (unknown function: 1; count,
+// byte count, coil value or length that does not fit the function: 3;
+// addresses past 65535: 2), psRequest then holding its unit, function and
+// transaction for the exception reply; or a negative MBF_ result when the
+// frame itself is wrong.
+int mbf_ParseRequest(int iProtocol, const BYTE *pucFrame, int iLength, tModbusRequest *psRequest,
+                     BYTE *pucException);
+
+// The reply to a request read by mbf_ParseRequest: for reads, pvData holds
+// the data (bits: (count + 7) / 8 bytes; registers: count words in the
+// machine's order); writes are echoed. Answers the frame's length or
+// MBF_REQUEST.
+int mbf_BuildReply(int iProtocol, const tModbusRequest *psRequest, const void *pvData, BYTE *pucFrame, int iSize);
+
+// The exception reply with the code; answers its length or MBF_REQUEST.
+int mbf_BuildException(int iProtocol, const tModbusRequest *psRequest, BYTE ucException, BYTE *pucFrame,
+                       int iSize);
+
 #endif // MODBUS_FRAME_H

@@ -10,15 +10,23 @@
 
 extern char** environ;
 
+// The argument vector that posix_spawn takes, over the strings (which must
+// outlive it), ended by a null pointer.
+inline std::vector<char*> Argv(std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // A child process with its output dropped; killed when it goes.
 class Child {
 public:
     bool start(std::vector<std::string> arguments)
     {
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = Argv(arguments);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

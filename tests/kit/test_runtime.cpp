@@ -177,8 +177,9 @@ TEST(Tcp, ServerListens)
 // Modbus requests are checked before they go out: none reaches a missing connection.
 TEST(Modbus, RequestsOnNoConnectionFail)
 {
-    char bits[4] = {0};
-    WORD words[4] = {0};
+    // Static: the slave keeps serving them after the test.
+    static char bits[4] = {0};
+    static WORD words[4] = {0};
     tModbusTCPDevice device = Device();
     EXPECT_FALSE(MTM_READDO(device, 1, 0, 8, bits, 100));
     EXPECT_FALSE(MTM_WRITEAO(device, 1, 0, 2, words, 100));

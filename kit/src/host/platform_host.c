@@ -295,3 +295,14 @@ int hmi_PlatformSerialRead(int iPort, BYTE *pucData, int iSize, int iWaitMs)
         return (int)nRead;
     return nRead < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
 }
+
+//-----------------------------------------------------------------------------
+// Modbus TCP slave: accepting clients.
+//-----------------------------------------------------------------------------
+int hmi_PlatformTcpAccept(int iListener)
+{
+    int iClient = iListener < 0 ? -1 : accept(iListener, 0, 0);
+    if (iClient >= 0)
+        fcntl(iClient, F_SETFL, fcntl(iClient, F_GETFL) | O_NONBLOCK);
+    return iClient;
+}

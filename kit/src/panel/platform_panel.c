@@ -114,3 +114,11 @@ WEAK unsigned long hmi_PlatformLineMilliseconds(void)
 {
     return g_ulHMIMilliseconds;
 }
+
+//-----------------------------------------------------------------------------
+// Modbus TCP slave: no network stack in the default platform, no client.
+//-----------------------------------------------------------------------------
+WEAK int hmi_PlatformTcpAccept(int iListener)
+{
+    return -1;
+}

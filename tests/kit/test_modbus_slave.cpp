@@ -1,0 +1,471 @@
+// The panel as a Modbus TCP slave: the request side of the frame codec, and
+// the kit's slave served to real masters (mbpoll and a pymodbus client) while
+// the test runs its callback, as the panel's main loop does.
+#include "KitProcess.h"
+#include "KitSockets.h"
+#include "KitTest.h"
+
+extern "C" {
+#include "modbus_frame.h"
+
+// The slave buffers of the test project's device PS1 (generated _frame0.c).
+extern char gmts_DioBuf[4];
+extern WORD gmts_AioBuf[16];
+}
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// Bytes from hexadecimal text; blanks are skipped.
+Bytes Hex(std::string text)
+{
+    Bytes bytes;
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes.push_back(BYTE(std::stoi(text.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// Requests as a master sends them: read into a request, or refused with the
+// exception the slave must answer, or not a request at all.
+TEST(ModbusSlaveFrame, RequestsAreReadAndChecked)
+{
+    struct Case {
+        const char* what;
+        Bytes frame;
+        int expected;
+        int exception = 0;
+        int address = 0, count = 0;
+    } cases[] = {
+        {"read coils", Hex("0007000000060101001300 0A"), MBF_OK, 0, 19, 10},
+        {"read inputs", Hex("000100000006010400080001"), MBF_OK, 0, 8, 1},
+        {"write coil", Hex("00010000000601050005FF00"), MBF_OK, 0, 5, 1},
+        {"write registers", Hex("00010000000B 01 10 0001 0002 04 0007 0008"), MBF_OK, 0, 1, 2},
+        {"unknown function", Hex("0001000000020107"), MBF_EXCEPTION, MBX_ILLEGAL_FUNCTION},
+        {"count 0", Hex("000100000006010300000000"), MBF_EXCEPTION, MBX_ILLEGAL_VALUE},
+        {"126 registers", Hex("00010000000601030000007E"), MBF_EXCEPTION, MBX_ILLEGAL_VALUE},
+        {"coil value", Hex("000100000006010500051234"), MBF_EXCEPTION, MBX_ILLEGAL_VALUE},
+        {"byte count", Hex("00010000000B01100001000203 00070008"), MBF_EXCEPTION, MBX_ILLEGAL_VALUE},
+        {"body too long", Hex("00010000000801030000000100 00"), MBF_EXCEPTION, MBX_ILLEGAL_VALUE},
+        {"body too short", Hex("0001000000040103 0000"), MBF_EXCEPTION, MBX_ILLEGAL_VALUE},
+        {"past 65535", Hex("00010000000601 01FFFF0002"), MBF_EXCEPTION, MBX_ILLEGAL_ADDRESS},
+        {"protocol id", Hex("000100010006010300000001"), MBF_HEADER},
+        {"length field", Hex("0001000001000103"), MBF_HEADER},
+        {"cut short", Hex("0001000000060103000000"), MBF_SHORT},
+    };
+    for (const Case& c : cases) {
+        tModbusRequest request = {};
+        BYTE exception = 0xEE;
+        EXPECT_EQ(mbf_ParseRequest(MB_TCP, c.frame.data(), (int)c.frame.size(), &request, &exception), c.expected)
+            << c.what;
+        if (c.expected < 0)
+            continue;
+        EXPECT_EQ(exception, c.exception) << c.what;
+        EXPECT_EQ(request.usTransaction, c.frame[0] << 8 | c.frame[1]) << c.what;
+        if (c.expected == MBF_OK) {
+            EXPECT_EQ(request.usAddress, c.address) << c.what;
+            EXPECT_EQ(request.usCount, c.count) << c.what;
+        }
+    }
+}
+
+// A stream is followed by its MBAP length; a header that cannot be right
+// ends it.
+TEST(ModbusSlaveFrame, BytesWantedFollowTheHeader)
+{
+    const Bytes request = Hex("000100000006010300000001");
+    std::vector<int> wanted;
+    for (size_t n = 0; n <= request.size(); ++n)
+        wanted.push_back(mbf_RequestBytesWanted(request.data(), (int)n));
+    EXPECT_EQ(wanted, std::vector<int>({7, 6, 5, 4, 3, 2, 1, 5, 4, 3, 2, 1, 0}));
+    const Bytes garbage = Hex("DEADBEEFCAFE01");
+    EXPECT_EQ(mbf_RequestBytesWanted(garbage.data(), (int)garbage.size()), MBF_HEADER);
+}
+
+// RTU requests carry their CRC; random bytes never read out of bounds (the
+// sanitizer run watches) and are never taken for a request of the slave.
+TEST(ModbusSlaveFrame, RtuRequestsAndRandomBytes)
+{
+    const Bytes rtu = Hex("0103 0000 000A C5CD");
+    tModbusRequest request;
+    BYTE exception;
+    ASSERT_EQ(mbf_ParseRequest(MB_RTU, rtu.data(), (int)rtu.size(), &request, &exception), MBF_OK);
+    EXPECT_EQ(request.usCount, 10);
+    Bytes damaged = rtu;
+    damaged[5] = 0x0B;
+    EXPECT_EQ(mbf_ParseRequest(MB_RTU, damaged.data(), (int)damaged.size(), &request, &exception), MBF_CHECKSUM);
+
+    unsigned seed = 4242;
+    for (int i = 0; i < 3000; ++i) {
+        Bytes frame(seed % 300);
+        for (BYTE& b : frame)
+            b = BYTE((seed = seed * 1103515245u + 12345u) >> 16);
+        frame.resize(std::min<size_t>(frame.size(), MB_MAX_FRAME));
+        for (int protocol : {MB_TCP, MB_RTU}) {
+            int result = mbf_ParseRequest(protocol, frame.data(), (int)frame.size(), &request, &exception);
+            EXPECT_NE(result, MBF_OK) << "random bytes, protocol " << protocol;
+        }
+        mbf_RequestBytesWanted(frame.data(), (int)frame.size());
+    }
+}
+
+TEST(ModbusSlaveFrame, RepliesAndExceptions)
+{
+    const Bytes write = Hex("000900000006010600040102");
+    tModbusRequest request;
+    BYTE exception, frame[MB_MAX_FRAME];
+    ASSERT_EQ(mbf_ParseRequest(MB_TCP, write.data(), (int)write.size(), &request, &exception), MBF_OK);
+    int length = mbf_BuildReply(MB_TCP, &request, nullptr, frame, sizeof(frame));
+    EXPECT_EQ(Bytes(frame, frame + (length > 0 ? length : 0)), write) << "a single write is echoed";
+
+    const WORD words[] = {0x1234, 0xABCD};
+    request = {5, 1, MB_READ_HOLDING_REGISTERS, 0, 2, nullptr};
+    length = mbf_BuildReply(MB_TCP, &request, words, frame, sizeof(frame));
+    EXPECT_EQ(Bytes(frame, frame + (length > 0 ? length : 0)), Hex("000500000007 01 03 04 1234 ABCD"));
+    length = mbf_BuildException(MB_TCP, &request, MBX_ILLEGAL_ADDRESS, frame, sizeof(frame));
+    EXPECT_EQ(Bytes(frame, frame + (length > 0 ? length : 0)), Hex("000500000003018302"));
+    EXPECT_EQ(mbf_BuildReply(MB_TCP, &request, words, frame, 8), MBF_REQUEST) << "no room";
+}
+
+//-----------------------------------------------------------------------------
+// The slave against real masters.
+//-----------------------------------------------------------------------------
+
+// Runs a master program to its end while pump() serves it; answers what it
+// printed (output and errors), "" when it could not be started or hung.
+std::string RunMaster(std::vector<std::string> arguments, const std::function<void()>& pump)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        return "";
+    fcntl(output[0], F_SETFL, O_NONBLOCK);
+    std::vector<char*> argv = Argv(arguments);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    pid_t pid = -1;
+    bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string text;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool ended = !started;
+    while (!ended) {
+        pump();
+        char chunk[512];
+        ssize_t n;
+        while ((n = read(output[0], chunk, sizeof(chunk))) > 0)
+            text.append(chunk, (size_t)n);
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended && std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            text.clear();
+            ended = true;
+        }
+        usleep(500);
+    }
+    ssize_t n;
+    char chunk[512];
+    while ((n = read(output[0], chunk, sizeof(chunk))) > 0)
+        text.append(chunk, (size_t)n);
+    close(output[0]);
+    return text;
+}
+
+bool HasPymodbus()
+{
+    return system("/usr/bin/python3 -c 'import pymodbus.client' >/dev/null 2>&1") == 0;
+}
+
+bool HasMbpoll()
+{
+    return system("command -v mbpoll >/dev/null 2>&1") == 0;
+}
+
+const char* const NoPymodbus = "python3-pymodbus is missing (scripts/setup.sh installs it): no Modbus client";
+const char* const NoMbpoll = "mbpoll is missing (scripts/setup.sh installs it): no Modbus client";
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// mbpoll's values: the numbers after "[reference]:".
+std::vector<int> MbpollValues(const std::string& text)
+{
+    std::vector<int> values;
+    for (const std::string& line : Lines(text))
+        if (line.size() > 1 && line[0] == '[' && line.find("]:") != std::string::npos)
+            values.push_back(atoi(line.c_str() + line.find("]:") + 2));
+    return values;
+}
+
+std::vector<std::string> MbpollCommand(int port, std::vector<std::string> options, std::vector<std::string> values)
+{
+    std::vector<std::string> command = {"mbpoll", "-m", "tcp", "-p", std::to_string(port), "-a", "1", "-0", "-1"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back("127.0.0.1");
+    command.insert(command.end(), values.begin(), values.end());
+    return command;
+}
+
+// The slave on a free port with 32 coils and 16 registers from address 0, as
+// the generated code registers a device of model MTCPS-D32A16.
+class ModbusSlave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int port = 0;
+        close(BoundSocket(&port));
+        m_port = port;
+        MODBUS_TCP_SLAVE_LISTEN(m_listener, m_port);
+        ASSERT_GE(m_listener, 0);
+        ASSERT_EQ(hmi_TCPState(m_listener), STATE_TCP_LISTEN);
+        m_bits[0] = 0x25;   // coils 0, 2, 5
+        m_bits[3] = 0x80;   // coil 31
+        for (int i = 0; i < 16; ++i)
+            m_words[i] = WORD(100 + i);
+        ASSERT_TRUE(mts_RegisterSlave(1, 0, 32, m_bits, 0, 16, m_words));
+    }
+    void TearDown() override
+    {
+        tModbusSlaveStatus status;
+        for (int i = 0; i < 200; ++i, usleep(1000)) {
+            serve();
+            mts_GetIOStatus(&status);
+            if (status.iClients == 0)
+                break;
+        }
+        EXPECT_EQ(status.iClients, 0) << "every client that went is dropped";
+        hmi_TCPAbandon(m_listener, 1);
+        // Back to what the test project's start-up registers.
+        mts_RegisterSlave(1, 0, 32, gmts_DioBuf, 0, 16, gmts_AioBuf);
+    }
+    void serve() { mts_ProcessCmd(m_listener); }
+    std::string run(std::vector<std::string> command)
+    {
+        return RunMaster(std::move(command), [this] { serve(); });
+    }
+    std::vector<std::string> client(std::vector<std::string> operations)
+    {
+        std::vector<std::string> command = {"/usr/bin/python3", VELMARIS_SOURCE_DIR "/tests/kit/modbus_client.py",
+                                            std::to_string(m_port)};
+        command.insert(command.end(), operations.begin(), operations.end());
+        return Lines(run(command));
+    }
+
+    int m_port = 0;
+    HANDLE m_listener = -1;
+    BYTE m_bits[4] = {};
+    WORD m_words[16] = {};
+};
+
+// Every function code, writes read back both by the master and in the
+// slave's buffers, the exceptions, a client that sends garbage (dropped) and
+// a valid request on a new connection after it, and two clients at once.
+TEST_F(ModbusSlave, PymodbusClient)
+{
+    if (!HasPymodbus())
+        GTEST_SKIP() << NoPymodbus;
+    struct Case {
+        const char* operation;
+        const char* answer;
+    } cases[] = {
+        {"rc:0:8", "1 0 1 0 0 1 0 0"},
+        {"rd:29:3", "0 0 1"},
+        {"rh:14:2", "114 115"},
+        {"ri:0:3", "100 101 102"},
+        {"wc:1:1", "ok"},
+        {"rc:0:3", "1 1 1"},
+        {"wc:2:0", "ok"},
+        {"rd:0:3", "1 1 0"},
+        {"wr:3:65535", "ok"},
+        {"rh:3:1", "65535"},
+        {"wcs:8:1,1,0,1,0,0,0,0,1", "ok"},
+        {"rc:8:9", "1 1 0 1 0 0 0 0 1"},
+        {"wrs:10:7,8,9", "ok"},
+        {"ri:10:3", "7 8 9"},
+        {"rc:30:3", "exception 2"},
+        {"rh:16:1", "exception 2"},
+        {"wr:16:1", "exception 2"},
+        {"wcs:31:1,1", "exception 2"},
+        {"rh:0:126", "exception 3"},
+        {"unit:7", nullptr},
+        {"rh:0:1", "exception 11"},
+        {"unit:1", nullptr},
+        {"raw:0001000000020107", "reply 000100000003018701"},
+        {"raw:000200000006010500051234", "reply 000200000003018503"},
+        {"raw:0005000000080103000000010000", "reply 000500000003018303"},
+        {"raw:deadbeefcafe0102030405", "closed"},
+        {"raw:000400000100010300000001", "closed"},
+        {"raw:000300000006010300000001", "reply 0003000000050103020064"},
+        {"2/wr:5:55", "ok"},
+        {"rh:5:1", "55"},
+        {"2/rh:4:2", "104 55"},
+        {"rh:0:1", "100"},
+    };
+    std::vector<std::string> operations, expected;
+    for (const Case& c : cases) {
+        operations.push_back(c.operation);
+        if (c.answer)
+            expected.push_back(std::string(c.operation) + " -> " + c.answer);
+    }
+    std::vector<std::string> answers = client(operations), got;
+    for (size_t i = 0, k = 0; i < std::size(cases); ++i)
+        if (cases[i].answer)
+            got.push_back(std::string(cases[i].operation) + " -> " + (k < answers.size() ? answers[k++] : "(none)"));
+    EXPECT_EQ(got, expected);
+
+    EXPECT_EQ(m_bits[0], 0x23) << "coils 0, 1, 5";
+    EXPECT_EQ(m_bits[1], 0x0B) << "coils 8, 9, 11";
+    EXPECT_EQ(m_bits[2], 0x01) << "coil 16";
+    EXPECT_EQ(m_bits[3], 0x80) << "untouched by the refused write";
+    EXPECT_EQ(std::vector<int>({m_words[3], m_words[5], m_words[10], m_words[11], m_words[12]}),
+              std::vector<int>({65535, 55, 7, 8, 9}));
+    tModbusSlaveStatus status;
+    mts_GetIOStatus(&status);
+    EXPECT_EQ(status.ulMalformed, 2u) << "the garbage and the frame too long";
+    EXPECT_EQ(status.ulExceptions, 9u);
+}
+
+// mbpoll reads and writes every table; a write shows in the slave's buffers.
+TEST_F(ModbusSlave, Mbpoll)
+{
+    if (!HasMbpoll())
+        GTEST_SKIP() << NoMbpoll;
+    struct Case {
+        const char* what;
+        std::vector<std::string> options, values;
+        std::vector<int> read;      // read back (empty: a write or a refusal)
+        const char* text;           // what mbpoll prints besides
+    } cases[] = {
+        {"coils", {"-t", "0", "-r", "0", "-c", "6"}, {}, {1, 0, 1, 0, 0, 1}, ""},
+        {"discrete inputs", {"-t", "1", "-r", "30", "-c", "2"}, {}, {0, 1}, ""},
+        {"input registers", {"-t", "3", "-r", "2", "-c", "3"}, {}, {102, 103, 104}, ""},
+        {"holding registers", {"-t", "4", "-r", "14", "-c", "2"}, {}, {114, 115}, ""},
+        {"write registers", {"-t", "4", "-r", "6"}, {"600", "700"}, {}, "Written 2 references"},
+        {"read them back", {"-t", "4", "-r", "6", "-c", "2"}, {}, {600, 700}, ""},
+        {"write a coil", {"-t", "0", "-r", "20"}, {"1"}, {}, "Written 1 references"},
+        {"write coils", {"-t", "0", "-r", "24"}, {"1", "0", "1"}, {}, "Written 3 references"},
+        {"read them back", {"-t", "0", "-r", "20", "-c", "8"}, {}, {1, 0, 0, 0, 1, 0, 1, 0}, ""},
+        {"past the registers", {"-t", "4", "-r", "15", "-c", "2"}, {}, {}, "Illegal data address"},
+        {"past the coils", {"-t", "0", "-r", "32"}, {"1"}, {}, "Illegal data address"},
+    };
+    for (const Case& c : cases) {
+        std::string output = run(MbpollCommand(m_port, c.options, c.values));
+        EXPECT_EQ(MbpollValues(output), c.read) << c.what << ":\n" << output;
+        EXPECT_NE(output.find(c.text), std::string::npos) << c.what << ":\n" << output;
+    }
+    EXPECT_EQ(m_words[6], 600);
+    EXPECT_EQ(m_words[7], 700);
+    EXPECT_EQ(m_bits[2], 0x10) << "coil 20";
+    EXPECT_EQ(m_bits[3], 0x80 | 0x01 | 0x04) << "coils 24 and 26 besides 31";
+}
+
+// A client that connects and goes without a word, and more clients than the
+// slave has room for: the slave keeps serving the others.
+TEST_F(ModbusSlave, ClientsThatGoOrFindNoRoom)
+{
+    std::vector<int> sockets;
+    for (int i = 0; i < 10; ++i) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = LoopbackAddress(m_port);
+        ASSERT_EQ(connect(s, (sockaddr*)&address, sizeof(address)), 0);
+        sockets.push_back(s);
+        serve();
+    }
+    tModbusSlaveStatus status;
+    mts_GetIOStatus(&status);
+    EXPECT_EQ(status.iClients, 8);
+    EXPECT_EQ(status.ulRefused, 2u);
+    close(sockets.front());
+    serve();
+    mts_GetIOStatus(&status);
+    EXPECT_EQ(status.iClients, 7) << "a client that went is dropped";
+
+    const Bytes request = Hex("000300000006010300000001");
+    ASSERT_EQ(send(sockets[1], request.data(), request.size(), 0), (ssize_t)request.size());
+    BYTE reply[32];
+    ssize_t got = 0;
+    for (int i = 0; i < 200 && got <= 0; ++i, usleep(1000)) {
+        serve();
+        got = recv(sockets[1], reply, sizeof(reply), MSG_DONTWAIT);
+    }
+    EXPECT_EQ(Bytes(reply, reply + (got > 0 ? got : 0)), Hex("0003000000050103020064"));
+    for (size_t i = 1; i < sockets.size(); ++i)
+        close(sockets[i]);
+}
+
+// A client that stays connected without a complete request is dropped after
+// the slave's time-out (60 s where the configuration sets none), freeing its
+// place.
+TEST_F(ModbusSlave, SilentClientTimesOut)
+{
+    hmi_HostClockSet(1000);
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = LoopbackAddress(m_port);
+    ASSERT_EQ(connect(s, (sockaddr*)&address, sizeof(address)), 0);
+    const Bytes half = Hex("0001000000060103");
+    ASSERT_EQ(send(s, half.data(), half.size(), 0), (ssize_t)half.size());
+    tModbusSlaveStatus status;
+    for (unsigned long now : {1000ul, 61000ul, 61002ul}) {
+        hmi_HostClockSet(now);
+        usleep(2000);
+        serve();
+        mts_GetIOStatus(&status);
+        EXPECT_EQ(status.iClients, now < 61002 ? 1 : 0) << now;
+    }
+    close(s);
+}
+
+// The test project's device PS1 (model MTCPS-D32A16 on the server TCPS, port
+// 15020): the generated start-up listens, the main loop's high-speed callback
+// serves a master from gmts_DioBuf and gmts_AioBuf, and the device's ERROR
+// tag stays clear.
+TEST_F(ProjectTest, GeneratedSlaveServesItsBuffers)
+{
+    const int port = 15020;
+    if (!HasMbpoll())
+        GTEST_SKIP() << NoMbpoll;
+    for (int i = 0; i < 100 && hmi_TCPState(TCPS) != STATE_TCP_LISTEN; ++i)
+        step();
+    if (hmi_TCPState(TCPS) != STATE_TCP_LISTEN)
+        GTEST_SKIP() << "port " << port << " of the test project's slave is taken";
+    // Other tests register slaves of their own: back to the generated one.
+    mts_RegisterSlave(1, 0, 32, gmts_DioBuf, 0, 16, gmts_AioBuf);
+    gmts_DioBuf[0] = 0x05;
+    gmts_AioBuf[2] = 4321;
+    auto pump = [this] { step(); };
+    std::string output = RunMaster(MbpollCommand(port, {"-t", "0", "-r", "0", "-c", "3"}, {}), pump);
+    EXPECT_EQ(MbpollValues(output), std::vector<int>({1, 0, 1})) << output;
+    output = RunMaster(MbpollCommand(port, {"-t", "4", "-r", "1", "-c", "2"}, {}), pump);
+    EXPECT_EQ(MbpollValues(output), std::vector<int>({0, 4321})) << output;
+    output = RunMaster(MbpollCommand(port, {"-t", "4", "-r", "15"}, {"77"}), pump);
+    EXPECT_EQ(gmts_AioBuf[15], 77) << output;
+    EXPECT_EQ(VAR_VALUE(PS1_ERROR), 0);
+}
+
+} // namespace
