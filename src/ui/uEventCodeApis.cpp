@@ -82,7 +82,7 @@ std::vector<TApiNode> buildTree()
         group("6. MODBUS TCP SLAVE",
               {leaf("int mts_RegisterSlave(int iUnitId, int iDioStart, int iDioCount, void *pvDioBits, int iAioStart, int "
                     "iAioCount, void *pvAioWords);"),
-               leaf("void mts_ProcessCmd(HANDLE hConnection);"), leaf("int mts_GetIOStatus(HANDLE hConnection);")}),
+               leaf("void mts_ProcessCmd(HANDLE hConnection);"), leaf("void mts_GetIOStatus(tModbusSlaveStatus *psStatus);")}),
         group("7. MODBUS RTU MASTER",
               {leaf("int mrm_WriteDO(HANDLE hPort, int iUnitId, int iAddress, int iCount, const void *pvBits);"),
                leaf("int mrm_ReadDO(HANDLE hPort, int iUnitId, int iAddress, int iCount, void *pvBits);"),
