@@ -109,12 +109,13 @@ Bytes Appended(Bytes frame, BYTE value)
 TEST(ModbusFrame, RepliesAreCheckedAgainstTheirRequest)
 {
     const WORD value = 0x0102;
+    const WORD values[2] = {0x0102, 0x0304};
     const BYTE bits = 1;
     const tModbusRequest readRegisters = {9, 1, MB_READ_HOLDING_REGISTERS, 0, 2, nullptr};
     const tModbusRequest readCoils = {9, 1, MB_READ_COILS, 0, 10, nullptr};
     const tModbusRequest writeRegister = {9, 1, MB_WRITE_SINGLE_REGISTER, 5, 1, &value};
     const tModbusRequest writeCoil = {9, 1, MB_WRITE_SINGLE_COIL, 5, 1, &bits};
-    const tModbusRequest writeRegisters = {9, 1, MB_WRITE_MULTIPLE_REGISTERS, 5, 2, &value};
+    const tModbusRequest writeRegisters = {9, 1, MB_WRITE_MULTIPLE_REGISTERS, 5, 2, values};
     const Bytes registers = {1, 3, 4, 0x12, 0x34, 0xAB, 0xCD};
     struct Case {
         const char* what;
