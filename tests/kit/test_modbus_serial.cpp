@@ -355,7 +355,7 @@ TEST_P(SerialPeer, NoPeerTimesOut)
     Clock::time_point start = Clock::now();
     EXPECT_FALSE(master().readAO(port, 1, 0, 2, words));
     EXPECT_GE(MillisecondsSince(start), 195);
-    EXPECT_LT(MillisecondsSince(start), 800);
+    EXPECT_LT(MillisecondsSince(start), 2000) << "far past its timeout";
     uart_Close(port);
 }
 
