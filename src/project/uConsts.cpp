@@ -84,12 +84,10 @@ QString ProtocolDisplayName(const QString& code)
     return ProtocolNames[i < 0 ? 0 : i];
 }
 
-namespace {
-bool isIdentChar(QChar c)
+bool IsIdentifierChar(QChar c)
 {
     const ushort u = c.unicode();
     return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
-}
 }
 
 QString IdentifierForm(const QString& text)
@@ -98,7 +96,7 @@ QString IdentifierForm(const QString& text)
         return QStringLiteral("NoName");
     QString r = text;
     for (QChar& c : r)
-        if (!isIdentChar(c))
+        if (!IsIdentifierChar(c))
             c = QLatin1Char('_');
     if (r[0].unicode() >= '0' && r[0].unicode() <= '9')
         r[0] = QLatin1Char('_');
@@ -110,7 +108,7 @@ bool IsIdentifier(const QString& text)
     if (text.isEmpty() || (text[0].unicode() >= '0' && text[0].unicode() <= '9'))
         return false;
     for (QChar c : text)
-        if (!isIdentChar(c))
+        if (!IsIdentifierChar(c))
             return false;
     return true;
 }

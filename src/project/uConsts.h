@@ -39,6 +39,8 @@ QString ProtocolDisplayName(const QString& code);  // unknown code: "Unknown"
 
 // Identifier form: characters outside 0-9 A-Z a-z _ become "_", a leading
 // digit becomes "_", an empty text becomes "NoName".
+// 0-9, A-Z, a-z or "_".
+bool IsIdentifierChar(QChar c);
 QString IdentifierForm(const QString& text);
 // True when text is a C identifier (not empty, no leading digit, 0-9 A-Z a-z _ only).
 bool IsIdentifier(const QString& text);

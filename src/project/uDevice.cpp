@@ -275,10 +275,9 @@ void THMIDeviceItem::UpdateIO_NoName(int ndx, const TIOItem& io) { FIOItems->Upd
 
 bool THMIDeviceItem::IsQGXGateway() const { return FDeviceSeries == QLatin1String("QGX_series"); }
 
-QString THMIDeviceItem::Name_C() const
+QString DeviceCName(QString ADeviceName)
 {
-    QString s = FDeviceName;
-    return s.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return ADeviceName.replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
 QString THMIDeviceItem::GetProtocolStr()

@@ -12,6 +12,9 @@ class TIOCollection;
 class TIOItem;
 enum TIOType : quint8;
 
+// A device's name as its generated identifiers use it: every "-" becomes "_".
+QString DeviceCName(QString ADeviceName);
+
 class THMIDeviceItem : public THMIItem {
 public:
     THMIDeviceItem();
@@ -38,7 +41,7 @@ public:
     // The device's C name: its name with every "-" turned into "_". It names
     // the device's generated variables and polling function; the render
     // refuses one that is no C identifier or that another device shares.
-    QString Name_C() const;
+    QString Name_C() const { return DeviceCName(FDeviceName); }
     QString IOPrefix() const { return Name_C(); }
     // A gateway of the series "QGX_series", spelled in the catalogue's exact
     // letter case as the device dialog stores it; the generated code gives

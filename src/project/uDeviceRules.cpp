@@ -22,7 +22,7 @@ QString IdentifierCharacters(const QString& text)
 {
     QString r;
     for (QChar c : text)
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_')
+        if (IsIdentifierChar(c))
             r += c;
     return r;
 }

@@ -243,7 +243,7 @@ void TDeviceTagTable::ImportRanges(const QList<TIoRange>& ranges, int base)
 void TDeviceTagTable::FillIOByMemory(int row, TIOItem& io, const QString& ADeviceName) const
 {
     const TDeviceTagRow& r = FRows[row];
-    io.IOName = QString(ADeviceName).replace(QLatin1Char('-'), QLatin1Char('_')) + QLatin1Char('_') + r.TagName;
+    io.IOName = DeviceCName(ADeviceName) + QLatin1Char('_') + r.TagName;
     io.ShortName = r.TagName;
     io.IOType = ChannelTypeOfName(r.TagName);
     io.IOComment = r.TagDesc;
