@@ -9,6 +9,7 @@
 #include "project/uProject.h"
 #include "project/uUserDialogs.h"
 #include "ui/uDialogParts.h"
+#include "ui/uDrawingPreview.h"
 #include "ui/uLibraryDrag.h"
 
 #include <QAction>
@@ -55,27 +56,12 @@ protected:
 
 // The preview: the item at its own size, centred, or scaled down to fit;
 // dragging it drags the item.
-class TLibraryPreview : public QWidget {
+class TLibraryPreview : public TDrawingPreview {
 public:
-    explicit TLibraryPreview(const TDrawingLib& ADrawing) : FDrawing(ADrawing)
-    {
-        setMinimumSize(120, 120);
-        setBackgroundRole(QPalette::Base);
-        setAutoFillBackground(true);
-    }
+    explicit TLibraryPreview(const TDrawingLib& ADrawing) : TDrawingPreview(ADrawing, true, QSize(120, 120)) {}
     std::function<void()> onStartDrag;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QColor background = palette().color(QPalette::Base);
-        const int w = FDrawing.Width(), h = FDrawing.Height();
-        if (w <= width() && h <= height())
-            FDrawing.Draw(&painter, (width() - w) / 2, (height() - h) / 2, w, h, background);
-        else
-            FDrawing.Draw(&painter, 0, 0, width(), height(), background);
-    }
     void mousePressEvent(QMouseEvent* AEvent) override
     {
         if (AEvent->button() == Qt::LeftButton)
@@ -93,7 +79,6 @@ protected:
     }
 
 private:
-    const TDrawingLib& FDrawing;
     std::optional<QPoint> FPressedAt;
 };
 

@@ -7,6 +7,7 @@
 #include "project/ULang.h"
 #include "project/uErrors.h"
 #include "ui/uDialogParts.h"
+#include "ui/uDrawingPreview.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,27 +56,6 @@ QStringList MoveEntries(const QStringList& AEntries, QList<int> ARows, int ATarg
     }
     return rest;
 }
-
-// The preview of a library drawing, scaled to fit the box.
-class TLibPreviewBox : public QWidget {
-public:
-    explicit TLibPreviewBox(const TDrawingLib& ADrawing) : FDrawing(ADrawing)
-    {
-        setMinimumSize(160, 160);
-        setBackgroundRole(QPalette::Base);
-        setAutoFillBackground(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        FDrawing.Draw(&painter, 0, 0, width(), height(), palette().color(QPalette::Base));
-    }
-
-private:
-    const TDrawingLib& FDrawing;
-};
 
 // The entry list: its selected entries can be dragged to another place in it.
 class TEntryListWidget : public QListWidget {
@@ -154,7 +133,7 @@ TObjectListPropForm::TObjectListPropForm(TObjectListProp& AProp, QWidget* Parent
       FDrawing(std::make_unique<TDrawingLib>())
 {
     setObjectName(QStringLiteral("ObjectListPropForm"));
-    Preview = Named(new TLibPreviewBox(*FDrawing), "Preview", "Preview");
+    Preview = Named(new TDrawingPreview(*FDrawing, false, QSize(160, 160)), "Preview", "Preview");
     addWide(buildLists());
     // The lists take the height the dialog is given.
     FGrid->setRowStretch(FGrid->rowCount() - 1, 1);

@@ -16,7 +16,7 @@ class QListWidget;
 class QRadioButton;
 class TDrawingLib;
 class TFlexObjectList;
-class TLibPreviewBox;
+class TDrawingPreview;
 class TObjectListProp;
 
 // Moves the entries at ARows (in their order) so that the first of them
@@ -47,7 +47,7 @@ public:
     QComboBox* cbGroups;
     QListWidget* lbItems;
     QListWidget* lbEntries;
-    TLibPreviewBox* Preview;
+    TDrawingPreview* Preview;
     QLabel* lbDescription;
     QRadioButton* rbAppend;
     QRadioButton* rbInsert;
