@@ -2,6 +2,7 @@
 
 #include "build/uBuild.h"
 #include "build/uBuildTerminal.h"
+#include "build/uSimulatorBuild.h"
 #include "document/uFlexPanel.h"
 #include "ladder/uLadderBuilder.h"
 #include "ladder/uLadderNode.h"
@@ -23,6 +24,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -228,6 +230,66 @@ int verbBuild(const QStringList& args)
     return ok ? 0 : 1;
 }
 
+// The arguments of the simulate verb: the project and the script after
+// "--script"; false when they are anything else.
+bool simulateArgs(const QStringList& args, QString& project, QString& script)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--script") && i + 1 < args.size() && script.isEmpty())
+            script = args[++i];
+        else if (project.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            project = args[i];
+        else
+            return false;
+    }
+    return !project.isEmpty();
+}
+
+// Runs the simulator's program on a script, its output on ours; answers its
+// exit code (1 when it crashed).
+int runSimulatedScript(const TSimulatorProgram& AProgram, const QString& AScript)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : AProgram.Environment)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    std::fflush(stdout);
+    process.start(AProgram.Program, {AScript == QLatin1String("-") ? AScript : QFileInfo(AScript).absoluteFilePath()});
+    if (!process.waitForStarted() || !process.waitForFinished(-1)) {
+        printErr(QStringLiteral("The simulator's program could not run: ") + process.errorString());
+        return 1;
+    }
+    if (process.exitStatus() == QProcess::CrashExit) {
+        printErr(QStringLiteral("The simulated program crashed."));
+        return 1;
+    }
+    return process.exitCode();
+}
+
+// Builds the project for the host and runs it headless on a script (the
+// window of the simulator comes without --script).
+int verbSimulate(const QStringList& args)
+{
+    QString project, script;
+    if (!simulateArgs(args, project, script) || script.isEmpty()) {
+        printErr(QStringLiteral("Usage: velmaris simulate [--script <script>] <project.hxp>"));
+        return 2;
+    }
+    TBuildState state;
+    if (!buildProjectArg({project}, bmRender | bmSimulate | bmBatch, stdout, state))
+        return 1;
+    THeadlessWorkspace ws;
+    if (!openProjectArg({project}, ws.tree))
+        return 2;
+    const TSimulatorProgram program = MakeSimulatorProgram(Tdm(), state.TargetName);
+    for (const QString& problem : program.Problems)
+        printErr(problem);
+    return runSimulatedScript(program, script);
+}
+
 // Where the batch build's one-line reports go: ErrBuildFile.txt in the bin
 // folder, or beside the user settings when the bin folder is not writable.
 QString batchReportFile()
@@ -328,6 +390,10 @@ const std::map<QString, TVerb>& verbs()
         {QStringLiteral("batchbuild"),
          {verbBatchBuild, "<project.hxp>",
           "Builds without questions and adds \"OK: \" or \"Error: \" and the project to ErrBuildFile.txt."}},
+        {QStringLiteral("simulate"),
+         {verbSimulate, "[--script <script>] <project.hxp>",
+          "Builds the project for this machine and runs it in the simulator; with --script headless, on a script "
+          "of touches, forced tags and pictures to write (docs/runner.md)."}},
         {QStringLiteral("ladder"),
          {verbLadder, "<file.ldx> [--project <project.hxp>]", "Prints the C code of a ladder program."}},
         {QStringLiteral("project-info"), {verbProjectInfo, "<project.hxp>", "Summarises a project without changing it."}},

@@ -3,6 +3,7 @@
 #include "build/CapExec.h"
 #include "build/uBuildViews.h"
 #include "build/uImageSize.h"
+#include "build/uSimulatorBuild.h"
 #include "document/uFlexPanel.h"
 #include "ladder/uLadderBuilder.h"
 #include "project/ULang.h"
@@ -98,6 +99,7 @@ private:
     void render();
     void listEbFontUses();
     void compile();
+    void compileForHost();
     QString runTool(const QString& ATool, const QStringList& AParameters, const TOutputCollector::TCallback& AHandler);
     bool makeLine(const QString& ALine);
     void judge();
@@ -221,6 +223,28 @@ void TBuildRun::compile()
     FContext.Results->showResults(state().Results);
 }
 
+// The simulator's program: the judged output lists the errors, make's exit
+// code and the program tell the success.
+void TBuildRun::compileForHost()
+{
+    progress().setCaption(QStringLiteral("Building for the simulator ..."));
+    const QString folder = SimulatorFolder(FProjectDir);
+    const QString program = SimulatorProgram(FProjectDir, state().TargetName);
+    QDir().mkpath(folder);
+    const int jobs = FContext.Jobs > 0 ? FContext.Jobs : std::max(1, QThread::idealThreadCount());
+    TOutputCollector collector([this](TOutputCollector&, const QString& ALine) { return makeLine(ALine); });
+    TConsoleOptions options;
+    options.Path = FToolPath;
+    options.OnIdle = [this] { progress().idle(); };
+    const int exitCode = RunConsoleCommand(MakeTool, SimulatorMakeArguments(FData.RootDir(), jobs), folder,
+                                           collector.Handler(), options);
+    progress().setPosition(100, 100);
+    judge();
+    state().BuildSuccess = exitCode == 0 && QFileInfo(program).isExecutable();
+    state().Results.Success = state().BuildSuccess;
+    FContext.Results->showResults(state().Results);
+}
+
 void TBuildRun::judge()
 {
     const bool showWarnings =
@@ -325,6 +349,11 @@ bool TBuildRun::Run(const QString& AImageFile)
     TProgressShown shown(progress());
     if (has(bmRender))
         render();
+    if (has(bmSimulate)) {
+        compileForHost();
+        reportCompile();
+        return batch() && state().BuildSuccess;
+    }
     if (has(bmCompile)) {
         compile();
         if (!reportCompile())

@@ -24,6 +24,7 @@ enum TBuildMode : int {
     bmCompile = 2,   // run make and judge the result
     bmDownload = 4,  // send the image to the panel
     bmBatch = 8,     // report success as the result, stop after compiling, no messages
+    bmSimulate = 16, // compile for the host: the simulator's program (uSimulatorBuild.h)
 };
 
 // What the driver keeps for the rest of the program run.

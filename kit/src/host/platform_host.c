@@ -151,12 +151,62 @@ static void AddressOf(unsigned long ulAddress, int iPort, struct sockaddr_in *ps
     psAddress->sin_addr.s_addr = htonl((uint32_t)ulAddress);
 }
 
+// The simulator may move a project's TCP peers and listening ports on this
+// machine through the environment: VELMARIS_TCP_192_168_10_20_502 holds
+// "ADDRESS:PORT" for the peer 192.168.10.20:502, VELMARIS_LISTEN_502 the
+// port to listen on instead of 502. A value that is not of that form leaves
+// the project's own.
+static const char *Moved(const char *pcVariable)
+{
+    const char *pcValue = getenv(pcVariable);
+    return pcValue && *pcValue ? pcValue : 0;
+}
+
+static int PortOf(const char *pcText, int *piPort)
+{
+    char *pcStop;
+    long lPort = strtol(pcText, &pcStop, 10);
+    if (pcStop == pcText || *pcStop || lPort < 1 || lPort > 65535)
+        return -1;
+    *piPort = (int)lPort;
+    return 0;
+}
+
+static void MovedPeer(unsigned long *pulAddress, int *piPort)
+{
+    char pcVariable[64], pcAddress[32];
+    unsigned long ulAddress = *pulAddress;
+    snprintf(pcVariable, sizeof(pcVariable), "VELMARIS_TCP_%lu_%lu_%lu_%lu_%d", (ulAddress >> 24) & 255,
+             (ulAddress >> 16) & 255, (ulAddress >> 8) & 255, ulAddress & 255, *piPort);
+    const char *pcValue = Moved(pcVariable), *pcColon = pcValue ? strrchr(pcValue, ':') : 0;
+    struct in_addr sAddress;
+    int iPort;
+    if (!pcColon || pcColon - pcValue >= (long)sizeof(pcAddress) || PortOf(pcColon + 1, &iPort))
+        return;
+    memcpy(pcAddress, pcValue, (size_t)(pcColon - pcValue));
+    pcAddress[pcColon - pcValue] = 0;
+    if (inet_pton(AF_INET, pcAddress, &sAddress) != 1)
+        return;
+    *pulAddress = ntohl(sAddress.s_addr);
+    *piPort = iPort;
+}
+
+static void MovedListenPort(int *piPort)
+{
+    char pcVariable[32];
+    snprintf(pcVariable, sizeof(pcVariable), "VELMARIS_LISTEN_%d", *piPort);
+    const char *pcValue = Moved(pcVariable);
+    if (pcValue)
+        PortOf(pcValue, piPort);
+}
+
 int hmi_PlatformTcpConnect(unsigned long ulAddress, int iPort)
 {
     struct sockaddr_in sAddress;
     int iSocket = NonBlockingSocket();
     if (iSocket < 0)
         return -1;
+    MovedPeer(&ulAddress, &iPort);
     AddressOf(ulAddress, iPort, &sAddress);
     if (connect(iSocket, (struct sockaddr *)&sAddress, sizeof(sAddress)) == 0 || errno == EINPROGRESS)
         return iSocket;
@@ -171,6 +221,7 @@ int hmi_PlatformTcpListen(int iPort)
     if (iSocket < 0)
         return -1;
     setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &iReuse, sizeof(iReuse));
+    MovedListenPort(&iPort);
     AddressOf(INADDR_ANY, iPort, &sAddress);
     if (bind(iSocket, (struct sockaddr *)&sAddress, sizeof(sAddress)) == 0 && listen(iSocket, 4) == 0)
         return iSocket;
