@@ -56,6 +56,10 @@ int hmi_HostPngWrite(const char *pcPath, char *pcError, size_t nError);
 //   goto FRAME     switches to the frame of that number or name, then one pass
 //   png FILE       writes the frame buffer as a PNG file
 //   tags FILE      writes the tag values, "name=value" a line
+//   wait MS        passes for MS milliseconds of the machine's own clock,
+//                  no faster than it (for real peers on the network)
+//   await FILE     passes as wait does until the file exists (at most 60 s;
+//                  a test's signal that it has done something)
 // FILE is the rest of the line.
 //-----------------------------------------------------------------------------
 typedef enum
@@ -68,7 +72,9 @@ typedef enum
     HMI_SCRIPT_SET,
     HMI_SCRIPT_GOTO,
     HMI_SCRIPT_PNG,
-    HMI_SCRIPT_TAGS
+    HMI_SCRIPT_TAGS,
+    HMI_SCRIPT_WAIT,
+    HMI_SCRIPT_AWAIT
 } tHMIScriptVerb;
 
 typedef struct

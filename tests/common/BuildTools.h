@@ -2,7 +2,7 @@
 // The parts of an installation that a build runs, linked from the build and
 // source trees into a test installation the way the install step lays them
 // out: the kit's headers (include/), its libraries and linker scripts
-// (lib/host/, lib/cortex-m4f/), the cross tools (gcc/bin/), the image wrapper
+// (lib/host/, lib/host32/, lib/cortex-m4f/), the cross tools (gcc/bin/), the image wrapper
 // (bin/zapwrap, also as bin/zapwrap.exe, the name the makefiles use) and the
 // picture converters (unless they are there already).
 #include "TestInstall.h"
@@ -25,6 +25,10 @@ inline QString LinkBuildTools(const TTestInstall& AInstall, const QString& ACros
         {build.filePath("tools/bin/zapwrap"), "bin/zapwrap.exe"},
         {build.filePath("tools/bin/zapwrap"), "bin/zapwrap"},
     };
+    // The 32-bit host kit, where the build has one.
+    for (const char* part : {"libvelmaris_kit.a", "velmaris_runner.o"})
+        if (const QString built = build.filePath(QStringLiteral("kit/host32/") + part); QFileInfo::exists(built))
+            links.emplace_back(built, QStringLiteral("lib/host32/") + part);
     // The kit's headers and the generated header of its panel fonts.
     for (const QString& header : QDir(source + "/kit/include").entryList({"*.h"}, QDir::Files))
         links.emplace_back(source + "/kit/include/" + header, "include/" + header);

@@ -225,23 +225,6 @@ TEST(ModbusFrame, GarbageIsRejected)
 // The TCP master against a real peer.
 //-----------------------------------------------------------------------------
 
-// A free port on the loopback interface.
-int FreePort()
-{
-    int port = 0;
-    close(BoundSocket(&port));
-    return port;
-}
-
-bool Accepts(int port)
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = LoopbackAddress(port);
-    bool accepted = connect(s, (sockaddr*)&address, sizeof(address)) == 0;
-    close(s);
-    return accepted;
-}
-
 // Starts the peer script and waits until it accepts connections.
 bool StartPeer(Child& peer, const std::string& python, int port, const char* mode = nullptr)
 {
@@ -249,12 +232,7 @@ bool StartPeer(Child& peer, const std::string& python, int port, const char* mod
                                           std::to_string(port)};
     if (mode)
         arguments.push_back(mode);
-    if (!peer.start(arguments))
-        return false;
-    for (int i = 0; i < 500; ++i, usleep(10000))
-        if (Accepts(port))
-            return true;
-    return false;
+    return peer.start(arguments) && AwaitListener(port);
 }
 
 const char* const NoPymodbus = "python3-pymodbus is missing (scripts/setup.sh installs it): no Modbus peer";

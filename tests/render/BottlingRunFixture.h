@@ -53,7 +53,17 @@ protected:
     TProgramRun runScript(const QByteArray& script)
     {
         WriteTestFile(workFile(QStringLiteral("script.txt")), script);
-        return RunProgram(Program(), {QStringLiteral("script.txt")}, runWork.path());
+        return RunProgram(Program(), {QStringLiteral("script.txt")}, runWork.path(), LoopbackPeers());
+    }
+
+    // The example's I/O modules moved to a closed port on this machine: a
+    // test reaches no other host.
+    static QProcessEnvironment LoopbackPeers()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELMARIS_TCP_192_168_10_20_502"), QStringLiteral("127.0.0.1:1"));
+        environment.insert(QStringLiteral("VELMARIS_TCP_192_168_10_21_502"), QStringLiteral("127.0.0.1:1"));
+        return environment;
     }
 
     QString workFile(const QString& name) const { return runWork.filePath(name); }

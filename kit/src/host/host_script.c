@@ -3,6 +3,7 @@
 // line), binding the names of tags and frames to the linked project, and
 // running a command on the kit with a manual clock.
 //*****************************************************************************
+#define _DEFAULT_SOURCE
 #include "hmi_host.h"
 
 #include <ctype.h>
@@ -11,15 +12,20 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
 
 #define PASS_MS 10
 #define MAX_PASSES 100000000L
 #define MAX_COORDINATE 32767L
+#define MAX_WAIT_MS 86400000L
+// How long "await" waits for its file.
+#define AWAIT_LIMIT_MS 60000L
 
 // The number of frames of the shared frame code (_frame0.c).
 extern const int g_FrameCount;
 
-// Arguments of a verb: "n" passes, "xy" a point, "tv" a tag and a value,
+// Arguments of a verb: "n" passes, "m" milliseconds, "xy" a point, "tv" a tag and a value,
 // "f" a frame, "p" a file (the rest of the line), "" none.
 typedef struct
 {
@@ -39,6 +45,8 @@ static const tVerb g_psVerbs[] = {
     {"goto", HMI_SCRIPT_GOTO, "f", "goto FRAME"},
     {"png", HMI_SCRIPT_PNG, "p", "png FILE"},
     {"tags", HMI_SCRIPT_TAGS, "p", "tags FILE"},
+    {"wait", HMI_SCRIPT_WAIT, "m", "wait MILLISECONDS"},
+    {"await", HMI_SCRIPT_AWAIT, "p", "await FILE"},
 };
 
 // Where a reader stands: the rest of the current line, and the error text.
@@ -190,6 +198,8 @@ static int ReadArguments(tReader *psReader, const tVerb *psVerb, tHMIScriptComma
     const char *pcArguments = psVerb->pcArguments;
     if (!strcmp(pcArguments, "n"))
         return ReadNumber(psReader, psVerb, 0, MAX_PASSES, &psCommand->pllNumbers[0]);
+    if (!strcmp(pcArguments, "m"))
+        return ReadNumber(psReader, psVerb, 0, MAX_WAIT_MS, &psCommand->pllNumbers[0]);
     if (!strcmp(pcArguments, "xy"))
         return ReadNumber(psReader, psVerb, -MAX_COORDINATE, MAX_COORDINATE, &psCommand->pllNumbers[0]) ||
                ReadNumber(psReader, psVerb, -MAX_COORDINATE, MAX_COORDINATE, &psCommand->pllNumbers[1]) ? -1 : 0;
@@ -348,6 +358,40 @@ static void Pass(unsigned long *pulNow)
     hmiMainStep();
 }
 
+// The machine's own clock, in milliseconds.
+static long long RealMilliseconds(void)
+{
+    struct timespec sNow;
+    clock_gettime(CLOCK_MONOTONIC, &sNow);
+    return (long long)sNow.tv_sec * 1000 + sNow.tv_nsec / 1000000;
+}
+
+static void SleepUntil(long long llDue)
+{
+    long long llLeft = llDue - RealMilliseconds();
+    if (llLeft <= 0)
+        return;
+    struct timespec sSleep = {(time_t)(llLeft / 1000), (long)(llLeft % 1000) * 1000000L};
+    nanosleep(&sSleep, 0);
+}
+
+// Passes as the panel runs them, no faster than the machine's clock, for
+// llMs milliseconds of it or, with a file, until the file exists (answers
+// -1 when it did not appear within llMs).
+static int RealTimePasses(long long llMs, const char *pcFile, unsigned long *pulNow)
+{
+    const long long llStart = RealMilliseconds();
+    for (long long llPass = 1;; llPass++)
+    {
+        if (pcFile && access(pcFile, F_OK) == 0)
+            return 0;
+        if (RealMilliseconds() - llStart >= llMs)
+            return pcFile ? -1 : 0;
+        Pass(pulNow);
+        SleepUntil(llStart + llPass * PASS_MS);
+    }
+}
+
 static void Touch(int bTouched, const long long *pllPoint, unsigned long *pulNow)
 {
     hmi_HostTouchSet(bTouched, (long)pllPoint[0], (long)pllPoint[1]);
@@ -399,6 +443,13 @@ int hmi_HostScriptExecute(const tHMIScriptCommand *psCommand, unsigned long *pul
         return Written(hmi_HostPngWrite(psCommand->pcText, pcError, nError), psCommand, pcError, nError);
     case HMI_SCRIPT_TAGS:
         return Written(hmi_HostTagsWrite(psCommand->pcText, pcError, nError), psCommand, pcError, nError);
+    case HMI_SCRIPT_WAIT:
+        return RealTimePasses(psCommand->pllNumbers[0], 0, pulNow);
+    case HMI_SCRIPT_AWAIT:
+        if (RealTimePasses(AWAIT_LIMIT_MS, psCommand->pcText, pulNow))
+            return Fail(pcError, nError, psCommand->iLine, "%s did not appear within %ld s", psCommand->pcText,
+                        AWAIT_LIMIT_MS / 1000);
+        return 0;
     }
     return Fail(pcError, nError, psCommand->iLine, "unknown command");
 }

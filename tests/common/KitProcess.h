@@ -1,5 +1,5 @@
 #pragma once
-// Child processes of the kit's tests: the peers they talk to.
+// Child processes of the tests: the peers that the kit and the simulator talk to.
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
