@@ -19,6 +19,7 @@
 #include "render/uRenderCommon.h"
 #include "render/uRenderContext.h"
 #include "ui/uMainForm.h"
+#include "ui/uSimulatorLauncher.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -269,12 +270,12 @@ int runSimulatedScript(const TSimulatorProgram& AProgram, const QString& AScript
     return process.exitCode();
 }
 
-// Builds the project for the host and runs it headless on a script (the
-// window of the simulator comes without --script).
+// Builds the project for the host and runs it: headless on a script, or in
+// the simulator's window until the window closes.
 int verbSimulate(const QStringList& args)
 {
     QString project, script;
-    if (!simulateArgs(args, project, script) || script.isEmpty()) {
+    if (!simulateArgs(args, project, script)) {
         printErr(QStringLiteral("Usage: velmaris simulate [--script <script>] <project.hxp>"));
         return 2;
     }
@@ -287,7 +288,21 @@ int verbSimulate(const QStringList& args)
     const TSimulatorProgram program = MakeSimulatorProgram(Tdm(), state.TargetName);
     for (const QString& problem : program.Problems)
         printErr(problem);
-    return runSimulatedScript(program, script);
+    if (!script.isEmpty())
+        return runSimulatedScript(program, script);
+    OpenSimulator(program, Tdm().Project()->ProjectFileName(), state.TargetName);
+    return QApplication::exec();
+}
+
+// The simulator's window needs the display: its verb runs without a script.
+bool needsWindow(const QString& AVerb, int argc, char** argv)
+{
+    if (AVerb != QLatin1String("simulate"))
+        return false;
+    for (int i = 2; i < argc; ++i)
+        if (QLatin1String(argv[i]) == QLatin1String("--script"))
+            return false;
+    return true;
 }
 
 // Where the batch build's one-line reports go: ErrBuildFile.txt in the bin
@@ -441,6 +456,19 @@ static void quietPlatformNotes(QtMsgType AType, const QMessageLogContext& AConte
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(AType, AContext, AMessage)));
 }
 
+// Runs a verb on the arguments after it, with the data module of the
+// installation beside the program.
+static int runVerbWithData(const Verb& AVerb, int argc, char** argv)
+{
+    CreateTdm(QCoreApplication::applicationDirPath());
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const int rc = runVerb(AVerb, args);
+    DestroyTdm();
+    return rc;
+}
+
 int VelmarisMain(int argc, char** argv)
 {
     RegisterStoredClassNames();
@@ -448,19 +476,17 @@ int VelmarisMain(int argc, char** argv)
     // The batch build's verb is known in any letter case.
     const bool batch = first.compare(QLatin1String("batchbuild"), Qt::CaseInsensitive) == 0;
     const auto verb = verbs().find(batch ? first.toLower() : first);
+    if (verb != verbs().end() && needsWindow(verb->first, argc, argv)) {
+        QApplication app(argc, argv);
+        return runVerbWithData(verb->second.Run, argc, argv);
+    }
     if (verb != verbs().end()) {
         // Verbs paint pictures and measure texts (the render's images) without
         // a display; the platform's notes on the session stay off the console.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(quietPlatformNotes);
         QGuiApplication app(argc, argv);
-        CreateTdm(QCoreApplication::applicationDirPath());
-        QStringList args;
-        for (int i = 2; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
-        const int rc = runVerb(verb->second.Run, args);
-        DestroyTdm();
-        return rc;
+        return runVerbWithData(verb->second.Run, argc, argv);
     }
     // The IDE takes a project and Qt's own options ("-style Fusion").
     const bool qtOption = first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--"));

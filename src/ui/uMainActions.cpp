@@ -98,6 +98,7 @@ constexpr TEntry Entries[] = {
     {"Run", "Render", "", "Rendering Only", "Ctrl+F5", false},
     {"Run", "CompileOnly", "", "Compile Only", "", false},
     {"Run", "DownloadOnly", "", "Download Only", "Ctrl+F9", false},
+    {"Run", "Simulate", "", "&Simulate", "Shift+F9", false},
     {"Run", "", "-", "", "", false},
     {"Run", "SetupDevice", "", "Setup Device (Zentaro)", "", false},
     {"Run", "DownloadFile", "", "Download File (User bin)", "", false},

@@ -1,6 +1,7 @@
 #include "ui/uMainForm.h"
 
 #include "build/uBuild.h"
+#include "build/uSimulatorBuild.h"
 #include "document/uFlexPanel.h"
 #include "document/uFlexScheme.h"
 #include "document/uFrameCommands.h"
@@ -38,6 +39,7 @@
 #include "ui/uMainActions.h"
 #include "ui/uQtDialogs.h"
 #include "ui/uResultsPanel.h"
+#include "ui/uSimulatorLauncher.h"
 #include "ui/uToolbox.h"
 #include "ui/uFrameEditCommands.h"
 #include "ui/uValueEditors.h"
@@ -395,6 +397,7 @@ void TMainForm::connectRunCommands()
         {"Render", bmRender}, {"CompileOnly", bmCompile}, {"BuildRender", bmRender | bmCompile}};
     for (const auto& [name, flags] : modes)
         connect(a.action(QLatin1String(name)), &QAction::triggered, this, [this, f = flags] { BuildProject(f); });
+    connect(a.action(QStringLiteral("Simulate")), &QAction::triggered, this, [this] { Simulate(); });
     connect(a.action(QStringLiteral("Console")), &QAction::triggered, this, [this] { openConsole(); });
     QAction* usb = a.action(QStringLiteral("AutoUSBMode"));
     usb->setChecked(FDm.AutoUSBMode());
@@ -450,7 +453,7 @@ void TMainForm::updateMenus()
     for (const char* name : {"Save", "SaveAs", "CloseAll", "NewFrame", "RenameFrame", "NewVirtualTag", "BindTags",
                              "RegisterDevices"})
         FActions->action(QLatin1String(name))->setEnabled(open);
-    for (const char* name : {"Render", "CompileOnly", "BuildRender"})
+    for (const char* name : {"Render", "CompileOnly", "BuildRender", "Simulate"})
         FActions->action(QLatin1String(name))->setEnabled(open && !FBuilding);
     updateToolWindows(open);
 }
@@ -983,10 +986,10 @@ void TMainForm::openLadderDesigner()
 
 // ---------------------------------------------------------------- Run menu
 
-void TMainForm::BuildProject(int AFlags)
+bool TMainForm::BuildProject(int AFlags, TBuildState* AState)
 {
     if (FBuilding || !FDm.ProjectIsOpen())
-        return;
+        return false;
     // Without an open frame editor the build reads the frame document from its file.
     std::unique_ptr<TFlexPanel> loaded;
     TFlexPanel* doc = ActiveFlex();
@@ -999,10 +1002,11 @@ void TMainForm::BuildProject(int AFlags)
         doc = loaded.get();
     }
     if (!doc)
-        return;
+        return false;
     FBuilding = true;
     updateMenus();
-    TBuildState state;
+    TBuildState ownState;
+    TBuildState& state = AState ? *AState : ownState;
     TBuildContext context = MakeBuildContext(FDm, state);
     context.Progress = FProgress;
     context.Console = FResults;
@@ -1016,6 +1020,28 @@ void TMainForm::BuildProject(int AFlags)
     FProgress->hideProgress();
     FBuilding = false;
     updateMenus();
+    return state.BuildSuccess;
+}
+
+// The program of a running simulator is rebuilt: its window goes first.
+void TMainForm::closeSimulator()
+{
+    if (FSimulator)
+        FSimulator->close();
+}
+
+void TMainForm::Simulate()
+{
+    if (FBuilding || !FDm.ProjectIsOpen())
+        return;
+    closeSimulator();
+    TBuildState state;
+    if (!BuildProject(bmRender | bmSimulate, &state))
+        return;
+    const TSimulatorProgram program = MakeSimulatorProgram(FDm, state.TargetName);
+    for (const QString& problem : program.Problems)
+        FResults->addLine(problem);
+    FSimulator = OpenSimulator(program, FDm.Project()->ProjectFileName(), state.TargetName);
 }
 
 void TMainForm::openConsole()

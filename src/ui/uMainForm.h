@@ -3,6 +3,7 @@
 // panels, the multiple-document area with the frame and code editors, the
 // status bar, and the commands on projects, frames and builds.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QTabWidget;
+struct TBuildState;
 class TBuildProgressBar;
 class TChildWindows;
 class TFlexChildForm;
@@ -58,7 +60,11 @@ public:
     void NextFrame();
 
     // ---- Run menu: the build driver in the given mode (TBuildMode bits).
-    void BuildProject(int AFlags);
+    // Builds in the mode flags; answers whether the build succeeded, with the
+    // driver's state in *AState when one is given.
+    bool BuildProject(int AFlags, TBuildState* AState = nullptr);
+    // Builds the project for this machine and opens the simulator's window.
+    void Simulate();
     bool Building() const { return FBuilding; }
 
     void ShowStatus(int APane, const QString& AText);
@@ -125,6 +131,7 @@ private:
     void saveLayout();
     void openFolder(const QString& AFolder);
     void openConsole();
+    void closeSimulator();
     void toggleAutoUsbMode(bool AOn);
     void setCheckedSetting(const char* AName, const QString& ASection, const QString& AKey, bool AValue);
     QString chooseProjectAsFolder();
@@ -171,6 +178,7 @@ private:
     QLabel* FStatus[3] = {};
     bool FNoBackup = true;
     bool FBuilding = false;
+    QPointer<QWidget> FSimulator;
     std::unique_ptr<TChildWindows> FChildren;
     TfmLibrary* FLibrary = nullptr;
     bool FDefaultToolWindowSizes = true;
