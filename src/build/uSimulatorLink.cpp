@@ -83,8 +83,10 @@ void TSimulatorLink::discardProcess()
     QProcess* process = FProcess.release();
     QObject::disconnect(process, nullptr, nullptr, nullptr);
     if (process->state() == QProcess::Running) {
-        process->write("quit\n");
-        process->closeWriteChannel();
+        if (!FQuitAsked) {
+            process->write("quit\n");
+            process->closeWriteChannel();
+        }
         process->waitForFinished(kQuitGraceMs);
     }
     if (process->state() != QProcess::NotRunning) {

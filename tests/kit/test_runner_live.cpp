@@ -180,7 +180,6 @@ TEST_F(RunnerLiveTest, SizeArgumentSetsTheDisplay)
     EXPECT_EQ(small.waitFor("frame").frame.size(), QSize(320, 240));
 }
 
-// A press and a release sent at once still both reach the kit.
 TEST_F(RunnerLiveTest, TouchesAndForcedValuesShowInTheValues)
 {
     m_live.send("press 50 40\n");
@@ -188,9 +187,11 @@ TEST_F(RunnerLiveTest, TouchesAndForcedValuesShowInTheValues)
     m_live.send("release\n");
     EXPECT_FALSE(m_live.waitFor("values", m_live.holds("Motor", "0")).verb.isEmpty());
 
-    m_live.send("press 50 40\nrelease\n");
-    EXPECT_FALSE(m_live.waitFor("values", m_live.holds("Motor", "1")).verb.isEmpty()) << "the press was seen";
-    EXPECT_FALSE(m_live.waitFor("values", m_live.holds("Motor", "0")).verb.isEmpty()) << "and the release";
+    // Three taps on the Lamp check box in one write toggle it three times;
+    // the forced Speed after them marks the values that show all three.
+    m_live.send("press 50 120\nrelease\npress 50 120\nrelease\npress 50 120\nrelease\nset Speed 5\n");
+    const TLiveMessage toggled = m_live.waitFor("values", m_live.holds("Speed", "5"));
+    EXPECT_EQ(m_live.value(toggled, "Lamp"), "1");
 
     m_live.send("set Level 25\n");
     EXPECT_FALSE(m_live.waitFor("values", m_live.holds("Level", "25")).verb.isEmpty());

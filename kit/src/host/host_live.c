@@ -350,7 +350,7 @@ static void WaitForPass(tLive *psLive, unsigned long ulNext)
             return;
         struct pollfd sPoll = {psLive->iInput, POLLIN, 0};
         int bListen = !psLive->bTouchPending && !psLive->bInputEnded;
-        if (poll(&sPoll, bListen ? 1 : 0, (int)lLeft) > 0 && (sPoll.revents & (POLLIN | POLLHUP | POLLERR)))
+        if (poll(&sPoll, bListen ? 1 : 0, (int)lLeft) > 0 && (sPoll.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
             ReadInput(psLive);
     }
 }
