@@ -54,6 +54,18 @@ public:
             m_output += m_process.readAllStandardOutput();
         }
     }
+    // Reads messages until done() holds.
+    bool until(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done())
+            if (next(timeoutMs - int(clock.elapsed())).verb.isEmpty())
+                return false;
+        return true;
+    }
+    const QImage& lastFrame() const { return m_lastFrame; }
+    const TLiveMessage& lastValues() const { return m_lastValues; }
     // Skips messages up to the first with the verb for which accept holds.
     TLiveMessage waitFor(const QByteArray& verb, const std::function<bool(const TLiveMessage&)>& accept = {},
                          int timeoutMs = 5000)
@@ -110,6 +122,10 @@ private:
         m_output.remove(0, size);
         if (message.verb == "tag")
             m_tags.append(message.words.value(1));
+        else if (message.verb == "frame")
+            m_lastFrame = message.frame;
+        else if (message.verb == "values")
+            m_lastValues = message;
         else if (!QList<QByteArray>{"hello", "frame", "values", "error"}.contains(message.verb))
             m_foreign.append(line);
         return true;
@@ -119,6 +135,8 @@ private:
     QByteArray m_output;
     QList<QByteArray> m_tags;
     QList<QByteArray> m_foreign;
+    QImage m_lastFrame;
+    TLiveMessage m_lastValues;
 };
 
 class RunnerLiveTest : public ::testing::Test {
@@ -194,9 +212,9 @@ TEST_F(RunnerLiveTest, TouchesAndForcedValuesShowInTheValues)
     EXPECT_EQ(m_live.value(toggled, "Lamp"), "1");
 
     m_live.send("set Level 25\n");
-    EXPECT_FALSE(m_live.waitFor("values", m_live.holds("Level", "25")).verb.isEmpty());
-    const TLiveMessage frame = m_live.waitFor("frame", [](const TLiveMessage& m) { return m.frame.pixel(55, 85) == kBlack; });
-    EXPECT_FALSE(frame.verb.isEmpty()) << "the slider shows the forced value";
+    EXPECT_TRUE(m_live.until([&] {
+        return m_live.value(m_live.lastValues(), "Level") == "25" && m_live.lastFrame().pixel(55, 85) == kBlack;
+    })) << "the value, and the slider that shows it";
 
     m_live.send("set Speed 0xFFFFFFFF\n");
     EXPECT_FALSE(m_live.waitFor("values", m_live.holds("Speed", "-1")).verb.isEmpty());
@@ -218,8 +236,8 @@ TEST_F(RunnerLiveTest, GotoSwitchesTheFrame)
 TEST_F(RunnerLiveTest, BadLinesAnswerErrorAndTheRunGoesOn)
 {
     const struct {
-        const char* line;
-        const char* answer;
+        QByteArray line;
+        QByteArray answer;
     } cases[] = {
         {"jump 3", "error unknown command \"jump\""},
         {"set Nothing 1", "error no tag \"Nothing\""},
@@ -228,13 +246,13 @@ TEST_F(RunnerLiveTest, BadLinesAnswerErrorAndTheRunGoesOn)
         {"run 5", "error \"run\" is not a live command (press, move, release, set, goto, quit)"},
         {"png x.png", "error \"png\" is not a live command (press, move, release, set, goto, quit)"},
         {"quit now", "error unknown command \"quit\""},
-        {QByteArray(2000, 'x').constData(), "error the line is longer than 1024 characters"},
+        {QByteArray(2000, 'x'), "error the line is longer than 1024 characters"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QByteArray(c.line).left(40).toStdString());
-        m_live.send(QByteArray(c.line) + "\n");
+        SCOPED_TRACE(c.line.left(40).toStdString());
+        m_live.send(c.line + "\n");
         const TLiveMessage answer = m_live.waitFor("error");
-        EXPECT_EQ(answer.words.join(' '), c.answer);
+        EXPECT_EQ(answer.words.join(' ').toStdString(), c.answer.toStdString());
     }
     m_live.send("# a comment\n\n   \nset Level 7\n");
     EXPECT_FALSE(m_live.waitFor("values", m_live.holds("Level", "7")).verb.isEmpty());
