@@ -2,6 +2,11 @@
 
 #include "build/uSimulatorLink.h"
 
+bool TSimulatorTagModel::isCell(const QModelIndex& AIndex) const
+{
+    return AIndex.isValid() && AIndex.model() == this && AIndex.row() < FNames.size() && AIndex.column() < tcCount;
+}
+
 void TSimulatorTagModel::setTags(const QStringList& ANames)
 {
     beginResetModel();
@@ -39,7 +44,7 @@ int TSimulatorTagModel::columnCount(const QModelIndex& AParent) const
 
 QVariant TSimulatorTagModel::data(const QModelIndex& AIndex, int ARole) const
 {
-    if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid) || (ARole != Qt::DisplayRole && ARole != Qt::EditRole))
+    if (!isCell(AIndex) || (ARole != Qt::DisplayRole && ARole != Qt::EditRole))
         return {};
     if (AIndex.column() == tcName)
         return FNames[AIndex.row()];
@@ -50,7 +55,7 @@ QVariant TSimulatorTagModel::data(const QModelIndex& AIndex, int ARole) const
 
 bool TSimulatorTagModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole)
 {
-    if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid) || AIndex.column() != tcValue || ARole != Qt::EditRole)
+    if (!isCell(AIndex) || AIndex.column() != tcValue || ARole != Qt::EditRole)
         return false;
     const QString text = AValue.toString();
     const std::optional<qint64> value = SimulatorTagValue(text);
@@ -68,7 +73,7 @@ bool TSimulatorTagModel::setData(const QModelIndex& AIndex, const QVariant& AVal
 
 Qt::ItemFlags TSimulatorTagModel::flags(const QModelIndex& AIndex) const
 {
-    if (!checkIndex(AIndex, CheckIndexOption::IndexIsValid))
+    if (!isCell(AIndex))
         return Qt::NoItemFlags;
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     return AIndex.column() == tcValue ? flags | Qt::ItemIsEditable : flags;

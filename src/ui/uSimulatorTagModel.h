@@ -35,6 +35,8 @@ public:
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
 
 private:
+    bool isCell(const QModelIndex& AIndex) const;
+
     QStringList FNames;
     QList<qint64> FValues;   // empty while none are known
 };

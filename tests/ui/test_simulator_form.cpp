@@ -66,6 +66,7 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+
     }
     QAction* menuAction(const QString& text) const
     {
@@ -110,8 +111,10 @@ TEST_F(SimulatorFormTest, MouseOnTheScreenIsTheFinger)
     m_form->setZoom(2);
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(40, 180));
     QTest::mouseMove(view, QPoint(220, 180));
-    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(220, 180));
     QTRY_COMPARE(value(QStringLiteral("Level")), QStringLiteral("50"));
+    QTest::mouseMove(view, QPoint(5000, 181));
+    QTRY_COMPARE(value(QStringLiteral("Level")), QStringLiteral("100"));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(5000, 181));
 }
 
 TEST_F(SimulatorFormTest, TypedValuesAreForcedAndBadOnesRefused)
@@ -123,8 +126,7 @@ TEST_F(SimulatorFormTest, TypedValuesAreForcedAndBadOnesRefused)
     QTRY_COMPARE(value(QStringLiteral("Level")), QStringLiteral("31"));
 
     type(QStringLiteral("Level"), QStringLiteral("fast"));
-    EXPECT_TRUE(m_form->statusBar()->currentMessage().contains(QStringLiteral("\"fast\" is not a value for Level")))
-        << m_form->statusBar()->currentMessage().toStdString();
+    QTRY_VERIFY(m_form->statusBar()->currentMessage().contains(QStringLiteral("\"fast\" is not a value for Level")));
     QTest::qWait(300);
     EXPECT_EQ(value(QStringLiteral("Level")), QStringLiteral("31")) << "nothing was sent";
     EXPECT_EQ(m_form->link().state(), TSimulatorState::ssRunning);
