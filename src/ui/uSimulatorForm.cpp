@@ -189,6 +189,8 @@ void TSimulatorForm::createDocks()
     FTable->setAccessibleName(QStringLiteral("Tags"));
     FTable->setModel(FProxy);
     FTable->verticalHeader()->hide();
+    FTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 6);
     FTable->horizontalHeader()->setStretchLastSection(true);
     FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTable->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -214,6 +216,8 @@ void TSimulatorForm::createDocks()
     logDock->setObjectName(QStringLiteral("simulatorLog"));
     logDock->setWidget(FLog);
     addDockWidget(Qt::BottomDockWidgetArea, logDock);
+    resizeDocks({tagDock, logDock}, {260, 120}, Qt::Horizontal);
+    resizeDocks({logDock}, {120}, Qt::Vertical);
 }
 
 void TSimulatorForm::connectLink()
