@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -110,6 +111,7 @@ void TSimulatorLink::start(const TSimulatorLaunch& launch)
     FHelloSeen = false;
     FPanelSize = {};
     FFrame = {};
+    FIncoming = {};
     FTagNames.clear();
     FValues.clear();
     FLog.clear();
@@ -329,8 +331,8 @@ bool TSimulatorLink::takeFrameHeader(const QList<QByteArray>& words)
     const auto height = words.size() == 3 ? Number(words[2], 1, kPanelSideMax) : std::nullopt;
     if (!width || !height)
         return fail(QStringLiteral("a malformed frame header"));
-    FFrame = QImage(int(*width), int(*height), QImage::Format_RGB888);
-    if (FFrame.isNull())
+    FIncoming = QImage(int(*width), int(*height), QImage::Format_RGB888);
+    if (FIncoming.isNull())
         return fail(QStringLiteral("no memory for a frame of %1 x %2 pixels").arg(*width).arg(*height));
     FFrameBytes = qsizetype(*width) * *height * 3;
     return true;
@@ -338,11 +340,12 @@ bool TSimulatorLink::takeFrameHeader(const QList<QByteArray>& words)
 
 void TSimulatorLink::takeFramePixels()
 {
-    const qsizetype row = qsizetype(FFrame.width()) * 3;
-    for (int y = 0; y < FFrame.height(); ++y)
-        std::memcpy(FFrame.scanLine(y), FOutput.constData() + y * row, size_t(row));
+    const qsizetype row = qsizetype(FIncoming.width()) * 3;
+    for (int y = 0; y < FIncoming.height(); ++y)
+        std::memcpy(FIncoming.scanLine(y), FOutput.constData() + y * row, size_t(row));
     FOutput.remove(0, FFrameBytes);
     FFrameBytes = 0;
+    FFrame = std::exchange(FIncoming, QImage());
     if (onFrame)
         onFrame();
 }

@@ -101,6 +101,7 @@ private:
     bool FHelloSeen = false;
     QSize FPanelSize;
     QImage FFrame;
+    QImage FIncoming;        // the frame whose pixels are being read
     QStringList FTagNames;
     QList<qint64> FValues;
     QStringList FLog;

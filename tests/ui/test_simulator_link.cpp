@@ -135,12 +135,17 @@ TEST(SimulatorLink, StopKillsAProgramThatDoesNotQuit)
     QTRY_COMPARE_WITH_TIMEOUT(f.ended, QStringList{QStringLiteral("stopped")}, 3000);
 }
 
-// A frame whose header and pixels come in several reads.
+// A frame whose header and pixels come in several reads; a frame half read
+// is not shown. The stand-in sends the rest once it reads a line (a touch).
 TEST(SimulatorLink, FramesSplitAcrossReadsAreJoined)
 {
     TLinkFixture f;
     f.link.start(Shell(QStringLiteral("printf 'hello 2 1 1\\ntag A\\nvalues -5\\nfra'; sleep 0.2; "
-                                      "printf 'me 2 1\\n\\377\\0'; sleep 0.2; printf '\\0\\0\\0\\377'; sleep 5")));
+                                      "printf 'me 2 1\\n\\377\\0'; read line; printf '\\0\\0\\0\\377'; sleep 5")));
+    QTRY_COMPARE(f.link.values(), QList<qint64>{-5});
+    QTest::qWait(400);
+    EXPECT_TRUE(f.link.frame().isNull()) << "two bytes of six";
+    f.link.press(0, 0);
     QTRY_COMPARE(f.frames, 1);
     EXPECT_EQ(f.link.frame().size(), QSize(2, 1));
     EXPECT_EQ(f.link.frame().pixel(0, 0), qRgb(255, 0, 0));
