@@ -100,7 +100,21 @@ void TSimulatorLink::discardProcess()
 void TSimulatorLink::start(const TSimulatorLaunch& launch)
 {
     discardProcess();
+    forgetRun();
     FState = TSimulatorState::ssRunning;
+    FProcess = std::make_unique<QProcess>();
+    FProcess->setProgram(launch.Program);
+    FProcess->setArguments(launch.Arguments);
+    if (!launch.Folder.isEmpty())
+        FProcess->setWorkingDirectory(launch.Folder);
+    if (!launch.Environment.isEmpty())
+        FProcess->setProcessEnvironment(launch.Environment);
+    connectProcess(FProcess.get());
+    FProcess->start();
+}
+
+void TSimulatorLink::forgetRun()
+{
     FEndText.clear();
     FFailure.clear();
     FQuitAsked = false;
@@ -115,15 +129,10 @@ void TSimulatorLink::start(const TSimulatorLaunch& launch)
     FTagNames.clear();
     FValues.clear();
     FLog.clear();
+}
 
-    FProcess = std::make_unique<QProcess>();
-    QProcess* process = FProcess.get();
-    process->setProgram(launch.Program);
-    process->setArguments(launch.Arguments);
-    if (!launch.Folder.isEmpty())
-        process->setWorkingDirectory(launch.Folder);
-    if (!launch.Environment.isEmpty())
-        process->setProcessEnvironment(launch.Environment);
+void TSimulatorLink::connectProcess(QProcess* process)
+{
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [this] { readOutput(); });
     QObject::connect(process, &QProcess::readyReadStandardError, process, [this] { readLog(false); });
     QObject::connect(process, &QProcess::finished, process, [this](int exitCode, QProcess::ExitStatus status) {
@@ -135,7 +144,6 @@ void TSimulatorLink::start(const TSimulatorLaunch& launch)
             finished(0, false);
         }
     });
-    process->start();
 }
 
 void TSimulatorLink::stop()

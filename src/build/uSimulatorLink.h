@@ -75,6 +75,8 @@ public:
     std::function<void(const QString&)> onEnded;       // endText()
 
 private:
+    void forgetRun();
+    void connectProcess(QProcess* process);
     void readOutput();
     void readLog(bool all);
     bool takeMessage();
