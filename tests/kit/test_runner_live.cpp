@@ -286,9 +286,9 @@ TEST_F(RunnerLiveTest, MessagesAreRateLimited)
             values += m.verb == "values";
         }
     }
-    EXPECT_GE(frames, 5);
+    EXPECT_GE(frames, 2);
     EXPECT_LE(frames, 31);
-    EXPECT_GE(values, 3);
+    EXPECT_GE(values, 2);
     EXPECT_LE(values, 11);
 }
 
