@@ -106,6 +106,20 @@ void hmi_HostScriptFree(tHMIScript *psScript);
 int hmi_HostScriptExecute(const tHMIScriptCommand *psCommand, unsigned long *pulNow, char *pcError,
                           size_t nError);
 
+//-----------------------------------------------------------------------------
+// Live mode (the panel simulator): the kit on real time, command lines in,
+// the screen and the tag values out (docs/runner.md, "Live mode").
+//-----------------------------------------------------------------------------
+// Keeps the standard output for the protocol and points descriptor 1 at the
+// standard error, so that a handler's printf goes to the log; answers the
+// protocol's descriptor, or -1 when it cannot be had.
+int hmi_HostLiveOpen(void);
+// The main loop of live mode: starts the kit on the configuration, takes
+// command lines from iInput (press X Y, move X Y, release, set TAG VALUE,
+// goto FRAME, quit) and writes the messages to iOutput. Answers 0 at quit or
+// at the end of the input, 1 when the output has gone or memory is short.
+int hmi_HostLiveRun(const tHMIConfig *psConfig, int iInput, int iOutput);
+
 HMI_END_DECLS
 
 #endif // HMI_HOST_H

@@ -1,7 +1,7 @@
 // The headless runner: the kit's test project built for the host as a program
 // that runs scripts of passes, touches and forced tags, and writes the frame
 // buffer as PNG and the tag values as text.
-#include "HostProgram.h"
+#include "KitTestProgram.h"
 #include "ProgramRun.h"
 
 #include <QCoreApplication>
@@ -16,15 +16,6 @@ namespace {
 
 const QRgb kWhite = qRgb(255, 255, 255), kSilver = qRgb(0xC0, 0xC0, 0xC0), kBlack = qRgb(0, 0, 0),
            kRed = qRgb(255, 0, 0), kNavy = qRgb(0, 0, 0x80);
-
-// The kit as the build tree holds it.
-THostKit BuildTreeKit()
-{
-    THostKit kit{{QStringLiteral(KIT_INCLUDE_DIR)}, QStringLiteral(KIT_HOST_LIBRARY), QStringLiteral(KIT_RUNNER_OBJECT)};
-    if (!QStringLiteral(KIT_FONT_INCLUDE_DIR).isEmpty())
-        kit.includeDirs << QStringLiteral(KIT_FONT_INCLUDE_DIR);
-    return kit;
-}
 
 QByteArray ReadFile(const QString& path)
 {
@@ -82,8 +73,7 @@ protected:
     // The program is built beside the test program once, for every test process.
     static void SetUpTestSuite()
     {
-        s_program = QCoreApplication::applicationDirPath() + QStringLiteral("/runner-kit/Kit");
-        s_buildFailure = BuildHostProgram(QStringLiteral(KIT_PROJECT_DIR), BuildTreeKit(), s_program);
+        s_buildFailure = BuildKitTestProgram(s_program);
     }
     void SetUp() override { ASSERT_TRUE(s_buildFailure.isEmpty()) << s_buildFailure.toStdString(); }
 

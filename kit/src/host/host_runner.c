@@ -5,11 +5,14 @@
 // hands over to the script instead of looping for ever.
 //
 //   PROGRAM [--size WIDTHxHEIGHT] SCRIPT
+//   PROGRAM --live [--size WIDTHxHEIGHT]
 //
 // SCRIPT is a file ("-": the standard input) of the commands in hmi_host.h.
+// Live mode runs on real time with commands from the standard input and the
+// screen and the tags on the standard output (host_live.c).
 // The display has the size that main.c gives the kit, or the one of --size.
-// Exit code 0 when every command ran, 1 when the script is faulty or a
-// command failed, 2 for wrong arguments.
+// Exit code 0 when every command ran (live: at quit or the input's end), 1
+// when the script is faulty or a command failed, 2 for wrong arguments.
 //*****************************************************************************
 #include "hmi_host.h"
 
@@ -27,10 +30,12 @@ static const char *g_pcScriptName;
 static tHMIScript g_sScript;
 static unsigned short g_usWidth, g_usHeight;  // 0: the size of main.c
 static int g_bStarted;
+static int g_iProtocol = -1;   // live mode: the protocol's descriptor
 
 static int Usage(const char *pcProblem)
 {
-    fprintf(stderr, "%s: %s\nusage: %s [--size WIDTHxHEIGHT] SCRIPT\n", g_pcProgram, pcProblem, g_pcProgram);
+    fprintf(stderr, "%s: %s\nusage: %s [--size WIDTHxHEIGHT] SCRIPT\n       %s --live [--size WIDTHxHEIGHT]\n",
+            g_pcProgram, pcProblem, g_pcProgram, g_pcProgram);
     return 2;
 }
 
@@ -103,13 +108,10 @@ static int LoadScript(const char *pcPath, char *pcError, size_t nError)
     return iResult ? -1 : hmi_HostScriptBind(&g_sScript, pcError, nError);
 }
 
-// The main loop: the kit started on the display of the configuration (or of
-// --size), with the clock at 0 and the finger up, then the script.
-static int RunScript(const tHMIConfig *psConfig)
+// The configuration of main.c with the display of --size; the kit keeps it.
+static const tHMIConfig *Sized(const tHMIConfig *psConfig)
 {
     static tHMIConfig s_sConfig;
-    char pcError[ERROR_MAX];
-    unsigned long ulNow = 0;
     s_sConfig = *psConfig;
     if (g_usWidth)
     {
@@ -117,33 +119,69 @@ static int RunScript(const tHMIConfig *psConfig)
         s_sConfig.usHeight = g_usHeight;
     }
     g_bStarted = 1;
+    return &s_sConfig;
+}
+
+// The main loop: the kit started on the display of the configuration (or of
+// --size), with the clock at 0 and the finger up, then the script.
+static int RunScript(const tHMIConfig *psConfig)
+{
+    char pcError[ERROR_MAX];
+    unsigned long ulNow = 0;
     hmi_HostClockSet(ulNow);
     hmi_HostTouchSet(0, 0, 0);
-    hmiMainStart(&s_sConfig);
+    hmiMainStart(Sized(psConfig));
     for (int i = 0; i < g_sScript.iCount; i++)
         if (hmi_HostScriptExecute(&g_sScript.psCommands[i], &ulNow, pcError, sizeof(pcError)))
             return ScriptError(pcError);
     return 0;
 }
 
-int main(int argc, char **argv)
+static int RunLive(const tHMIConfig *psConfig)
 {
-    char pcError[ERROR_MAX];
+    return hmi_HostLiveRun(Sized(psConfig), 0, g_iProtocol);
+}
+
+// The options (--live, --size in any order) and the script; answers 0, or the
+// exit code of wrong arguments.
+static int ReadArguments(int argc, char **argv, int *pbLive)
+{
     int iArg = 1;
-    if (argc > 0 && argv[0][0])
-        g_pcProgram = argv[0];
-    if (iArg + 1 < argc && !strcmp(argv[iArg], "--size"))
-    {
-        if (ReadSize(argv[iArg + 1]))
-            return Usage("the size must be WIDTHxHEIGHT, each from 1 to 4096");
-        iArg += 2;
-    }
+    for (; iArg < argc; iArg++)
+        if (!strcmp(argv[iArg], "--live"))
+            *pbLive = 1;
+        else if (!strcmp(argv[iArg], "--size") && iArg + 1 < argc)
+        {
+            if (ReadSize(argv[++iArg]))
+                return Usage("the size must be WIDTHxHEIGHT, each from 1 to 4096");
+        }
+        else
+            break;
+    if (*pbLive)
+        return iArg == argc ? 0 : Usage("wrong arguments");
     if (iArg + 1 != argc || (argv[iArg][0] == '-' && argv[iArg][1]))
         return Usage(iArg < argc ? "wrong arguments" : "no script");
     g_pcScriptName = argv[iArg];
-    if (LoadScript(g_pcScriptName, pcError, sizeof(pcError)))
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    char pcError[ERROR_MAX];
+    int bLive = 0;
+    if (argc > 0 && argv[0][0])
+        g_pcProgram = argv[0];
+    int iWrong = ReadArguments(argc, argv, &bLive);
+    if (iWrong)
+        return iWrong;
+    if (bLive && (g_iProtocol = hmi_HostLiveOpen()) < 0)
+    {
+        fprintf(stderr, "%s: the standard output cannot be kept: %s\n", g_pcProgram, strerror(errno));
+        return 1;
+    }
+    if (!bLive && LoadScript(g_pcScriptName, pcError, sizeof(pcError)))
         return ScriptError(pcError);
-    hmi_HostMainLoopSet(RunScript);
+    hmi_HostMainLoopSet(bLive ? RunLive : RunScript);
     int iExit = hmi_ProjectMain();
     hmi_HostScriptFree(&g_sScript);
     if (!g_bStarted)
