@@ -63,7 +63,7 @@ typedef struct
 {
     HANDLE hPort;
     int iLength;
-    int bDropping;      // RTU: the frame outgrew the buffer; ASCII: bytes outside a frame
+    int bDropping;      // ASCII: characters outside a frame are being dropped
     BYTE pucFrame[MB_MAX_FRAME];
 } tSerialFrame;
 
@@ -403,14 +403,13 @@ static void EndFrame(const tModbusSlave *psSlave, tSerialFrame *psFrame)
     StartFrame(psFrame, psFrame->hPort);
 }
 
-// RTU: the bytes of a frame gather until the line falls silent; a frame too
-// long for the buffer is dropped whole.
+// RTU: the bytes of a frame gather until the line falls silent. The buffer
+// holds more than the longest RTU frame: bytes past it are dropped, and the
+// frame with them (its length tells).
 static void TakeRtu(tSerialFrame *psFrame, BYTE ucByte)
 {
     if (psFrame->iLength < MB_MAX_FRAME)
         psFrame->pucFrame[psFrame->iLength++] = ucByte;
-    else
-        psFrame->bDropping = 1;
 }
 
 static void TakeAscii(tSerialFrame *psFrame, BYTE ucChar);
@@ -446,15 +445,8 @@ void mrs_ProcessCmd(HANDLE hConnection)
     if (!psFrame)
         return;
     ReceiveSerial(hConnection);
-    if (!psFrame->iLength || hmi_SerialLineQuiet(hConnection) <= 0)
-        return;
-    if (!psFrame->bDropping)
+    if (psFrame->iLength && hmi_SerialLineQuiet(hConnection) > 0)
         EndFrame(&g_sRtuSlave, psFrame);
-    else
-    {
-        g_sRtuStatus.ulMalformed++;
-        StartFrame(psFrame, hConnection);
-    }
 }
 
 // ASCII: a frame runs from ":" to CR LF. A ":" starts a frame afresh; other
