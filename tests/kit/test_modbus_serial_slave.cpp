@@ -1,6 +1,7 @@
 // The panel as a Modbus RTU and ASCII slave: the kit's slave on one side of a
 // pseudo-terminal pair, served the way the main loop calls it while real
 // masters (a pymodbus serial client, mbpoll) poll it from the other side.
+#include "KitModbus.h"
 #include "KitProcess.h"
 #include "KitSerial.h"
 #include "KitTest.h"
@@ -40,18 +41,6 @@ const Framing Ascii = {"ascii", mas_RegisterSlave, mas_ProcessCmd, mas_GetIOStat
 
 std::string FramingName(const ::testing::TestParamInfo<const Framing*>& info) { return info.param->name; }
 void PrintTo(const Framing* framing, std::ostream* out) { *out << framing->name; }
-
-// Each operation with the client's line for it (a change of unit prints
-// none), for a failure to show both.
-std::vector<std::string> Answers(const std::vector<std::string>& operations, const std::vector<std::string>& lines)
-{
-    std::vector<std::string> answers;
-    size_t line = 0;
-    for (const std::string& operation : operations)
-        if (operation.rfind("unit:", 0) != 0)
-            answers.push_back(operation + " -> " + (line < lines.size() ? lines[line++] : "(none)"));
-    return answers;
-}
 
 std::vector<std::string> SerialClient(const std::string& python, const char* framing, const std::string& device,
                                       const std::vector<std::string>& operations, const std::function<void()>& pump)
@@ -167,28 +156,8 @@ TEST_P(SerialSlave, PymodbusClient)
     static const std::string python = PythonWithPymodbus();
     if (python.empty())
         GTEST_SKIP() << NoLine;
-    struct Case {
-        const char* operation;
-        const char* answer;
-    } cases[] = {
-        {"rc:0:8", "1 0 1 0 0 1 0 0"},
-        {"rd:29:3", "0 0 1"},
-        {"rh:14:2", "114 115"},
-        {"ri:0:3", "100 101 102"},
-        {"wc:1:1", "ok"},
-        {"rc:0:3", "1 1 1"},
-        {"wc:2:0", "ok"},
-        {"rd:0:3", "1 1 0"},
-        {"wr:3:65535", "ok"},
-        {"rh:3:1", "65535"},
-        {"wcs:8:1,1,0,1,0,0,0,0,1", "ok"},
-        {"rc:8:9", "1 1 0 1 0 0 0 0 1"},
-        {"wrs:10:7,8,9", "ok"},
-        {"ri:10:3", "7 8 9"},
-        {"rc:30:3", "exception 2"},
-        {"wr:16:1", "exception 2"},
-        {"wcs:31:1,1", "exception 2"},
-        {"rh:0:126", "exception 3"},
+    std::vector<SlaveCase> cases = EveryFunctionCases();
+    cases.insert(cases.end(), {
         {"frame:0107", "reply 018701"},
         {"frame:010500051234", "reply 018503"},
         {"frame:00060002004D", "none"},
@@ -204,14 +173,9 @@ TEST_P(SerialSlave, PymodbusClient)
         {"rh:1:1", "101"},
         {"long", "none"},
         {"ri:4:1", "104"},
-    };
-    std::vector<std::string> operations, answers;
-    for (const Case& c : cases) {
-        operations.push_back(c.operation);
-        answers.push_back(c.answer);
-    }
-    EXPECT_EQ(Answers(operations, SerialClient(python, framing().name, m_pair.b(), operations, pump())),
-              Answers(operations, answers));
+    });
+    EXPECT_EQ(Answers(Operations(cases), SerialClient(python, framing().name, m_pair.b(), Operations(cases), pump())),
+              Expected(cases));
 
     EXPECT_EQ(m_bits[0], 0x23) << "coils 0, 1, 5";
     EXPECT_EQ(m_bits[1], 0x0B) << "coils 8, 9, 11";
@@ -221,7 +185,7 @@ TEST_P(SerialSlave, PymodbusClient)
               std::vector<int>({77, 65535, 7, 8, 9}));
     tModbusSlaveStatus counts = status();
     EXPECT_EQ(counts.ulRequests, 22u) << "the broadcasts among them, not the other unit's";
-    EXPECT_EQ(counts.ulExceptions, 6u);
+    EXPECT_EQ(counts.ulExceptions, 7u);
     EXPECT_EQ(counts.ulMalformed, 3u) << "the wrong check, the garbage and the frame too long";
 }
 
@@ -238,30 +202,10 @@ TEST_F(RtuSlave, Mbpoll)
 {
     if (!HasMbpoll())
         GTEST_SKIP() << NoMbpoll;
-    struct Case {
-        const char* what;
-        std::vector<std::string> options, values;
-        std::vector<int> read;      // read back (empty: a write or a refusal)
-        const char* text;           // what mbpoll prints besides
-    } cases[] = {
-        {"coils", {"-t", "0", "-r", "0", "-c", "6"}, {}, {1, 0, 1, 0, 0, 1}, ""},
-        {"discrete inputs", {"-t", "1", "-r", "30", "-c", "2"}, {}, {0, 1}, ""},
-        {"input registers", {"-t", "3", "-r", "2", "-c", "3"}, {}, {102, 103, 104}, ""},
-        {"write registers", {"-t", "4", "-r", "6"}, {"600", "700"}, {}, "Written 2 references"},
-        {"read them back", {"-t", "4", "-r", "6", "-c", "2"}, {}, {600, 700}, ""},
-        {"write a coil", {"-t", "0", "-r", "20"}, {"1"}, {}, "Written 1 references"},
-        {"past the registers", {"-t", "4", "-r", "15", "-c", "2"}, {}, {}, "Illegal data address"},
+    auto poll = [this](const std::vector<std::string>& options, const std::vector<std::string>& values) {
+        return RunMaster(MbpollCommand({"-m", "rtu", "-b", "19200", "-P", "none"}, options, m_pair.b(), values), pump());
     };
-    for (const Case& c : cases) {
-        std::string output =
-            RunMaster(MbpollCommand({"-m", "rtu", "-b", "19200", "-P", "none"}, c.options, m_pair.b(), c.values),
-                      pump());
-        EXPECT_EQ(MbpollValues(output), c.read) << c.what << ":\n" << output;
-        EXPECT_NE(output.find(c.text), std::string::npos) << c.what << ":\n" << output;
-    }
-    EXPECT_EQ(m_words[6], 600);
-    EXPECT_EQ(m_words[7], 700);
-    EXPECT_EQ(m_bits[2], 0x10) << "coil 20";
+    EXPECT_EQ(MbpollFailures(poll, m_bits, m_words), std::vector<std::string>());
 }
 
 // At 1200 baud 3.5 characters take about 29 ms: a request whose two parts
@@ -328,13 +272,14 @@ TEST_F(GeneratedSerialSlaves, ServeTheirBuffers)
     gmrs_AioBuf[1] = 4321;
     gmas_DioBuf[0] = 0x05;
     auto pump = [this] { step(); };
-    const std::vector<std::string> rtu = {"unit:2", "rh:0:2", "wr:15:77", "unit:4", "rh:0:1"};
-    EXPECT_EQ(Answers(rtu, SerialClient(m_python, "rtu", m_pair.b(), rtu, pump)),
-              Answers(rtu, {"0 4321", "ok", "error"}))
+    const std::vector<SlaveCase> rtu = {
+        {"unit:2", ""}, {"rh:0:2", "0 4321"}, {"wr:15:77", "ok"}, {"unit:4", ""}, {"rh:0:1", "error"}};
+    EXPECT_EQ(Answers(Operations(rtu), SerialClient(m_python, "rtu", m_pair.b(), Operations(rtu), pump)),
+              Expected(rtu))
         << "the ASCII slave of unit 4 does not answer RTU";
-    const std::vector<std::string> ascii = {"unit:4", "rc:0:3", "wr:0:9"};
-    EXPECT_EQ(Answers(ascii, SerialClient(m_python, "ascii", m_pair.b(), ascii, pump)),
-              Answers(ascii, {"1 0 1", "ok"}));
+    const std::vector<SlaveCase> ascii = {{"unit:4", ""}, {"rc:0:3", "1 0 1"}, {"wr:0:9", "ok"}};
+    EXPECT_EQ(Answers(Operations(ascii), SerialClient(m_python, "ascii", m_pair.b(), Operations(ascii), pump)),
+              Expected(ascii));
     EXPECT_EQ(gmrs_AioBuf[15], 77);
     EXPECT_EQ(gmas_AioBuf[0], 9);
 }
