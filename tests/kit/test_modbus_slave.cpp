@@ -15,17 +15,9 @@ extern WORD gmts_AioBuf[16];
 }
 
 #include <algorithm>
-#include <chrono>
-#include <fcntl.h>
-#include <functional>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
