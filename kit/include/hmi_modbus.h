@@ -95,10 +95,15 @@ void mts_ProcessCmd(HANDLE hConnection);
 HANDLE mts_Listen(int iPort);
 int mts_Check(tModbusTCPDevice *psDevice);
 
-// What the Modbus TCP slave has done since it was registered: requests
-// answered, exceptions answered (unknown function, address, value, unit),
-// clients dropped for a frame that cannot be followed (MBAP header) or
-// refused for want of room, and the clients connected now.
+// What a Modbus slave has done since it was registered: requests served,
+// requests refused with an exception (unknown function, address, value,
+// unit), malformed frames, and for TCP clients refused for want of room and
+// the clients connected now. Malformed: for TCP, clients dropped for a frame
+// that cannot be followed (MBAP header); for RTU and ASCII, frames dropped
+// (CRC or LRC wrong, garbage, too long). On a serial line, broadcasts count
+// like other requests though nothing is answered; requests for other units
+// do not count, and where an RTU and an ASCII slave share a port, each takes
+// the other's frames for malformed ones.
 typedef struct
 {
     unsigned long ulRequests;
@@ -108,6 +113,8 @@ typedef struct
     int iClients;
 } tModbusSlaveStatus;
 void mts_GetIOStatus(tModbusSlaveStatus *psStatus);
+void mrs_GetIOStatus(tModbusSlaveStatus *psStatus);
+void mas_GetIOStatus(tModbusSlaveStatus *psStatus);
 
 // A device polling function's body lies between these two.
 #define BEGIN_FUNCTION_BLOCK() do { hmi_WatchdogFeed()

@@ -275,3 +275,14 @@ int hmi_ConnectionAccept(HANDLE hServer)
         return -1;
     return hmi_PlatformTcpAccept(psConnection->iDescriptor);
 }
+
+//-----------------------------------------------------------------------------
+// Modbus serial slaves: the end of an RTU frame is the line's silence.
+//-----------------------------------------------------------------------------
+int hmi_SerialLineQuiet(HANDLE hPort)
+{
+    if (SerialDescriptor(hPort) < 0)
+        return -1;
+    // Whole milliseconds: one more than the gap makes it at least the gap.
+    return (int)(hmi_PlatformLineMilliseconds() - g_pulLastByteMs[hPort]) > g_piGapMs[hPort];
+}

@@ -38,4 +38,9 @@ HANDLE hmi_SerialTimingSet(HANDLE hPort, long lBaud, int iCharacterBits);
 // -1 when none waits or the handle names no server.
 int hmi_ConnectionAccept(HANDLE hServer);
 
+// Modbus serial slaves: 1 when the port's line has been quiet for a frame
+// gap since the last byte received (an RTU frame has ended), else 0; -1 for
+// a handle that names no serial port.
+int hmi_SerialLineQuiet(HANDLE hPort);
+
 #endif // HMI_CONNECTION_H

@@ -424,6 +424,20 @@ int mbf_ParseRequest(int iProtocol, const BYTE *pucFrame, int iLength, tModbusRe
     return ParseRequestBody(pucFrame, iLength - 2, psRequest, pucException);
 }
 
+int mbf_AsciiToRtu(BYTE *pucFrame, int iLength)
+{
+    if (!pucFrame || iLength > MB_MAX_FRAME)
+        return pucFrame ? MBF_LONG : MBF_SHORT;
+    // Each body byte lands before the two digits it comes from: decoding in place is safe.
+    int iBody = UnframeAscii(pucFrame, iLength, pucFrame);
+    if (iBody < 0)
+        return iBody;
+    WORD usCrc = mbf_Crc16(pucFrame, iBody);
+    pucFrame[iBody] = (BYTE)usCrc;
+    pucFrame[iBody + 1] = (BYTE)(usCrc >> 8);
+    return iBody + 2;
+}
+
 // The body of a read reply: byte count and data (registers to big-endian).
 static int BuildReadReplyBody(const tModbusRequest *psRequest, const void *pvData, BYTE *pucBody)
 {

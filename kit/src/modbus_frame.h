@@ -94,10 +94,10 @@ int mbf_ParseReply(int iProtocol, const tModbusRequest *psRequest, const BYTE *p
 // stream cannot be followed any further.
 int mbf_RequestBytesWanted(const BYTE *pucFrame, int iLength);
 
-// Reads a whole request (Modbus TCP or RTU) into *psRequest. For writes,
-// pvData points at the write's data inside the frame as it came on the wire
-// (coil bits as sent, register values big-endian; a single write's 2-byte
-// value). Answers MBF_OK; MBF_EXCEPTION with *pucException set when the
+// Reads a whole request (Modbus TCP or RTU; ASCII through mbf_AsciiToRtu)
+// into *psRequest. For writes, pvData points at the write's data inside the
+// frame as it came on the wire (coil bits as sent, register values
+// big-endian; a single write's 2-byte value). Answers MBF_OK; MBF_EXCEPTION with *pucException set when the
 // request is well framed but cannot be served (unknown function: 1; count,
 // byte count, coil value or length that does not fit the function: 3;
 // addresses past 65535: 2), psRequest then holding its unit, function and
@@ -105,6 +105,13 @@ int mbf_RequestBytesWanted(const BYTE *pucFrame, int iLength);
 // frame itself is wrong.
 int mbf_ParseRequest(int iProtocol, const BYTE *pucFrame, int iLength, tModbusRequest *psRequest,
                      BYTE *pucException);
+
+// Modbus ASCII requests are read as RTU ones: this turns a whole ASCII frame
+// (":", hex digits of unit, PDU and LRC, CR LF), in place, into the RTU frame
+// of the same unit and PDU (LRC checked, CRC added), so that pvData of the
+// parsed request points into the caller's buffer. Answers the RTU frame's
+// length, or MBF_SHORT, MBF_LONG, MBF_ENCODING or MBF_CHECKSUM.
+int mbf_AsciiToRtu(BYTE *pucFrame, int iLength);
 
 // The reply to a request read by mbf_ParseRequest: for reads, pvData holds
 // the data (bits: (count + 7) / 8 bytes; registers: count words in the

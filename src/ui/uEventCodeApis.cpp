@@ -93,7 +93,7 @@ std::vector<TApiNode> buildTree()
         group("8. MODBUS RTU SLAVE",
               {leaf("int mrs_RegisterSlave(int iUnitId, int iDioStart, int iDioCount, void *pvDioBits, int iAioStart, int "
                     "iAioCount, void *pvAioWords);"),
-               leaf("void mrs_ProcessCmd(HANDLE hConnection);"), leaf("int mrs_GetIOStatus(HANDLE hConnection);")}),
+               leaf("void mrs_ProcessCmd(HANDLE hConnection);"), leaf("void mrs_GetIOStatus(tModbusSlaveStatus *psStatus);")}),
         group("9. UART",
               {leaf("HANDLE uart_Open(const char *pcSettings);"), leaf("void uart_Close(HANDLE hPort);"),
                leaf("int uart_Send(HANDLE hPort, const char *pcText);"),

@@ -56,30 +56,43 @@ def request(client, kind, address, argument, unit):
     return "ok"
 
 
-def main(port, operations):
-    from pymodbus.client import ModbusTcpClient
-
+def run(operations, connect, special):
+    """Runs the operations, printing one line for each. connect() makes a
+    client (connected on first use); special maps further operation kinds to
+    functions of a getter of the client and the operation's argument text,
+    which answer the line to print."""
     clients = {}
     unit = 1
+
+    def client(second):
+        if second not in clients:
+            clients[second] = connect()
+            clients[second].connect()
+        return clients[second]
+
     for operation in operations:
         second = operation.startswith("2/")
         kind, _, rest = operation[2 if second else 0:].partition(":")
         if kind == "unit":
             unit = int(rest)
             continue
-        if kind == "raw":
-            print(raw(port, rest), flush=True)
+        if kind in special:
+            print(special[kind](lambda: client(second), rest), flush=True)
             continue
-        if second not in clients:
-            clients[second] = ModbusTcpClient("127.0.0.1", port=port, timeout=2, retries=0)
-            clients[second].connect()
         address, _, argument = rest.partition(":")
         try:
-            print(request(clients[second], kind, int(address), argument, unit), flush=True)
+            print(request(client(second), kind, int(address), argument, unit), flush=True)
         except Exception:   # pymodbus reports a missing answer as an exception
             print("error", flush=True)
-    for client in clients.values():
-        client.close()
+    for each in clients.values():
+        each.close()
+
+
+def main(port, operations):
+    from pymodbus.client import ModbusTcpClient
+
+    run(operations, lambda: ModbusTcpClient("127.0.0.1", port=port, timeout=2, retries=0),
+        {"raw": lambda client, text: raw(port, text)})
 
 
 if __name__ == "__main__":

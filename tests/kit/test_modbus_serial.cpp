@@ -5,6 +5,7 @@
 // answers damaged, late or cut frames.
 #include "KitModbus.h"
 #include "KitProcess.h"
+#include "KitSerial.h"
 #include "KitTest.h"
 
 #include <atomic>
@@ -24,48 +25,6 @@ using Bytes = std::vector<BYTE>;
 long MillisecondsSince(Clock::time_point start)
 {
     return (long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-bool HaveSocat() { return system("command -v socat >/dev/null 2>&1") == 0; }
-
-// Two connected pseudo-terminals: a() for the kit's port, b() for the peer.
-class PtyPair {
-public:
-    bool start()
-    {
-        char folder[] = "/tmp/velmaris-serial-XXXXXX";
-        if (!mkdtemp(folder))
-            return false;
-        m_folder = folder;
-        if (!m_socat.start({"socat", "pty,raw,echo=0,link=" + a(), "pty,raw,echo=0,link=" + b()}))
-            return false;
-        for (int i = 0; i < 500; ++i, usleep(10000))
-            if (access(a().c_str(), F_OK) == 0 && access(b().c_str(), F_OK) == 0)
-                return true;
-        return false;
-    }
-    ~PtyPair()
-    {
-        m_socat.stop();
-        if (!m_folder.empty()) {
-            unlink(a().c_str());
-            unlink(b().c_str());
-            rmdir(m_folder.c_str());
-        }
-    }
-    std::string a() const { return m_folder + "/a"; }
-    std::string b() const { return m_folder + "/b"; }
-
-private:
-    std::string m_folder;
-    Child m_socat;
-};
-
-// The port COM2 of the kit is the pair's a() side.
-HANDLE OpenPort(const PtyPair& pair, const char* settings)
-{
-    setenv("VELMARIS_PORT_COM2", pair.a().c_str(), 1);
-    return uart_Open(settings);
 }
 
 // The six requests of the generated polling code, of one framing.
@@ -218,26 +177,6 @@ INSTANTIATE_TEST_SUITE_P(Framings, SerialServer, ::testing::Values(&Rtu, &Ascii)
 //-----------------------------------------------------------------------------
 // The masters against a scripted peer.
 //-----------------------------------------------------------------------------
-
-// A reply's body (unit and PDU) framed, with a correct check.
-Bytes Framed(int protocol, Bytes body)
-{
-    if (protocol == MB_RTU) {
-        WORD crc = mbf_Crc16(body.data(), (int)body.size());
-        body.push_back(BYTE(crc));
-        body.push_back(BYTE(crc >> 8));
-        return body;
-    }
-    body.push_back(mbf_Lrc(body.data(), (int)body.size()));
-    std::string text = ":";
-    for (BYTE b : body) {
-        char hex[3];
-        snprintf(hex, sizeof(hex), "%02X", b);
-        text += hex;
-    }
-    text += "\r\n";
-    return Bytes(text.begin(), text.end());
-}
 
 // What the peer does with one request.
 struct Answer {

@@ -1,6 +1,7 @@
 // The panel as a Modbus TCP slave: the request side of the frame codec, and
 // the kit's slave served to real masters (mbpoll and a pymodbus client) while
 // the test runs its callback, as the panel's main loop does.
+#include "KitModbus.h"
 #include "KitProcess.h"
 #include "KitSockets.h"
 #include "KitTest.h"
@@ -14,17 +15,9 @@ extern WORD gmts_AioBuf[16];
 }
 
 #include <algorithm>
-#include <chrono>
-#include <fcntl.h>
-#include <functional>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -145,91 +138,17 @@ TEST(ModbusSlaveFrame, RepliesAndExceptions)
 // The slave against real masters.
 //-----------------------------------------------------------------------------
 
-// Runs a master program to its end while pump() serves it; answers what it
-// printed (output and errors), "" when it could not be started or hung.
-std::string RunMaster(std::vector<std::string> arguments, const std::function<void()>& pump)
-{
-    int output[2];
-    if (pipe(output) != 0)
-        return "";
-    fcntl(output[0], F_SETFL, O_NONBLOCK);
-    std::vector<char*> argv = Argv(arguments);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    pid_t pid = -1;
-    bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    std::string text;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool ended = !started;
-    while (!ended) {
-        pump();
-        char chunk[512];
-        ssize_t n;
-        while ((n = read(output[0], chunk, sizeof(chunk))) > 0)
-            text.append(chunk, (size_t)n);
-        ended = waitpid(pid, nullptr, WNOHANG) == pid;
-        if (!ended && std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            text.clear();
-            ended = true;
-        }
-        usleep(500);
-    }
-    ssize_t n;
-    char chunk[512];
-    while ((n = read(output[0], chunk, sizeof(chunk))) > 0)
-        text.append(chunk, (size_t)n);
-    close(output[0]);
-    return text;
-}
-
 bool HasPymodbus()
 {
     return system("/usr/bin/python3 -c 'import pymodbus.client' >/dev/null 2>&1") == 0;
 }
 
-bool HasMbpoll()
-{
-    return system("command -v mbpoll >/dev/null 2>&1") == 0;
-}
-
 const char* const NoPymodbus = "python3-pymodbus is missing (scripts/setup.sh installs it): no Modbus client";
 const char* const NoMbpoll = "mbpoll is missing (scripts/setup.sh installs it): no Modbus client";
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0, end;
-    while ((end = text.find('\n', start)) != std::string::npos) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-// mbpoll's values: the numbers after "[reference]:".
-std::vector<int> MbpollValues(const std::string& text)
-{
-    std::vector<int> values;
-    for (const std::string& line : Lines(text))
-        if (line.size() > 1 && line[0] == '[' && line.find("]:") != std::string::npos)
-            values.push_back(atoi(line.c_str() + line.find("]:") + 2));
-    return values;
-}
-
 std::vector<std::string> MbpollCommand(int port, std::vector<std::string> options, std::vector<std::string> values)
 {
-    std::vector<std::string> command = {"mbpoll", "-m", "tcp", "-p", std::to_string(port), "-a", "1", "-0", "-1"};
-    command.insert(command.end(), options.begin(), options.end());
-    command.push_back("127.0.0.1");
-    command.insert(command.end(), values.begin(), values.end());
-    return command;
+    return ::MbpollCommand({"-m", "tcp", "-p", std::to_string(port)}, options, "127.0.0.1", values);
 }
 
 // The slave on a free port with 32 coils and 16 registers from address 0, as
@@ -290,32 +209,11 @@ TEST_F(ModbusSlave, PymodbusClient)
 {
     if (!HasPymodbus())
         GTEST_SKIP() << NoPymodbus;
-    struct Case {
-        const char* operation;
-        const char* answer;
-    } cases[] = {
-        {"rc:0:8", "1 0 1 0 0 1 0 0"},
-        {"rd:29:3", "0 0 1"},
-        {"rh:14:2", "114 115"},
-        {"ri:0:3", "100 101 102"},
-        {"wc:1:1", "ok"},
-        {"rc:0:3", "1 1 1"},
-        {"wc:2:0", "ok"},
-        {"rd:0:3", "1 1 0"},
-        {"wr:3:65535", "ok"},
-        {"rh:3:1", "65535"},
-        {"wcs:8:1,1,0,1,0,0,0,0,1", "ok"},
-        {"rc:8:9", "1 1 0 1 0 0 0 0 1"},
-        {"wrs:10:7,8,9", "ok"},
-        {"ri:10:3", "7 8 9"},
-        {"rc:30:3", "exception 2"},
-        {"rh:16:1", "exception 2"},
-        {"wr:16:1", "exception 2"},
-        {"wcs:31:1,1", "exception 2"},
-        {"rh:0:126", "exception 3"},
-        {"unit:7", nullptr},
+    std::vector<SlaveCase> cases = EveryFunctionCases();
+    cases.insert(cases.end(), {
+        {"unit:7", ""},
         {"rh:0:1", "exception 11"},
-        {"unit:1", nullptr},
+        {"unit:1", ""},
         {"raw:0001000000020107", "reply 000100000003018701"},
         {"raw:000200000006010500051234", "reply 000200000003018503"},
         {"raw:0005000000080103000000010000", "reply 000500000003018303"},
@@ -326,18 +224,8 @@ TEST_F(ModbusSlave, PymodbusClient)
         {"rh:5:1", "55"},
         {"2/rh:4:2", "104 55"},
         {"rh:0:1", "100"},
-    };
-    std::vector<std::string> operations, expected;
-    for (const Case& c : cases) {
-        operations.push_back(c.operation);
-        if (c.answer)
-            expected.push_back(std::string(c.operation) + " -> " + c.answer);
-    }
-    std::vector<std::string> answers = client(operations), got;
-    for (size_t i = 0, k = 0; i < std::size(cases); ++i)
-        if (cases[i].answer)
-            got.push_back(std::string(cases[i].operation) + " -> " + (k < answers.size() ? answers[k++] : "(none)"));
-    EXPECT_EQ(got, expected);
+    });
+    EXPECT_EQ(Answers(Operations(cases), client(Operations(cases))), Expected(cases));
 
     EXPECT_EQ(m_bits[0], 0x23) << "coils 0, 1, 5";
     EXPECT_EQ(m_bits[1], 0x0B) << "coils 8, 9, 11";
@@ -356,33 +244,10 @@ TEST_F(ModbusSlave, Mbpoll)
 {
     if (!HasMbpoll())
         GTEST_SKIP() << NoMbpoll;
-    struct Case {
-        const char* what;
-        std::vector<std::string> options, values;
-        std::vector<int> read;      // read back (empty: a write or a refusal)
-        const char* text;           // what mbpoll prints besides
-    } cases[] = {
-        {"coils", {"-t", "0", "-r", "0", "-c", "6"}, {}, {1, 0, 1, 0, 0, 1}, ""},
-        {"discrete inputs", {"-t", "1", "-r", "30", "-c", "2"}, {}, {0, 1}, ""},
-        {"input registers", {"-t", "3", "-r", "2", "-c", "3"}, {}, {102, 103, 104}, ""},
-        {"holding registers", {"-t", "4", "-r", "14", "-c", "2"}, {}, {114, 115}, ""},
-        {"write registers", {"-t", "4", "-r", "6"}, {"600", "700"}, {}, "Written 2 references"},
-        {"read them back", {"-t", "4", "-r", "6", "-c", "2"}, {}, {600, 700}, ""},
-        {"write a coil", {"-t", "0", "-r", "20"}, {"1"}, {}, "Written 1 references"},
-        {"write coils", {"-t", "0", "-r", "24"}, {"1", "0", "1"}, {}, "Written 3 references"},
-        {"read them back", {"-t", "0", "-r", "20", "-c", "8"}, {}, {1, 0, 0, 0, 1, 0, 1, 0}, ""},
-        {"past the registers", {"-t", "4", "-r", "15", "-c", "2"}, {}, {}, "Illegal data address"},
-        {"past the coils", {"-t", "0", "-r", "32"}, {"1"}, {}, "Illegal data address"},
+    auto poll = [this](const std::vector<std::string>& options, const std::vector<std::string>& values) {
+        return run(MbpollCommand(m_port, options, values));
     };
-    for (const Case& c : cases) {
-        std::string output = run(MbpollCommand(m_port, c.options, c.values));
-        EXPECT_EQ(MbpollValues(output), c.read) << c.what << ":\n" << output;
-        EXPECT_NE(output.find(c.text), std::string::npos) << c.what << ":\n" << output;
-    }
-    EXPECT_EQ(m_words[6], 600);
-    EXPECT_EQ(m_words[7], 700);
-    EXPECT_EQ(m_bits[2], 0x10) << "coil 20";
-    EXPECT_EQ(m_bits[3], 0x80 | 0x01 | 0x04) << "coils 24 and 26 besides 31";
+    EXPECT_EQ(MbpollFailures(poll, m_bits, m_words), std::vector<std::string>());
 }
 
 // A client that connects and goes without a word, and more clients than the
