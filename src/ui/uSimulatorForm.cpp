@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
@@ -220,11 +221,23 @@ void TSimulatorForm::createDocks()
     resizeDocks({logDock}, {120}, Qt::Vertical);
 }
 
+// The window grows to show the whole panel at its zoom beside the docks, as
+// far as the screen allows; it never shrinks what the user made larger.
+void TSimulatorForm::growToPanel()
+{
+    const QSize missing = FView->size() - FArea->viewport()->size();
+    QSize wanted = size() + QSize(std::max(0, missing.width()), std::max(0, missing.height()));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableSize() - (frameGeometry().size() - geometry().size()));
+    resize(wanted.expandedTo(size()));
+}
+
 void TSimulatorForm::connectLink()
 {
     FLink.onTags = [this] {
         FModel->setTags(FLink.tagNames());
         FView->fitSize();
+        growToPanel();
     };
     FLink.onFrame = [this] {
         if (FView->size() != FLink.frame().size() * FZoom)
@@ -263,6 +276,7 @@ void TSimulatorForm::chooseZoom(int zoom)
     if (std::clamp(zoom, kZoomMin, kZoomMax) == FZoom)
         return;
     setZoom(zoom);
+    growToPanel();
     if (onZoomChanged)
         onZoomChanged(FZoom);
 }

@@ -63,6 +63,7 @@ private:
     void connectLink();
     // The user's choice: the zoom is set and reported when it changes.
     void chooseZoom(int zoom);
+    void growToPanel();
     void showState(const QString& text);
     void showMessage(const QString& text);
 

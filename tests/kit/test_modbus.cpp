@@ -417,8 +417,9 @@ std::string ReadWithMbpoll(int port, int address)
 }
 
 // The generated polling code of the test project's device N1 (unit 1 at
-// 127.0.0.1:15021: the input 1, the registers 40001 and 40002) against the
-// peer: it reads, writes a changed register, and its ERROR tag follows the
+// 127.0.0.1:15021, moved to a free port as the simulator moves it, since
+// other tests run the project too: the input 1, the registers 40001 and
+// 40002) against the peer: it reads, writes a changed register, and its ERROR tag follows the
 // peer's loss and return (the generated reconnection).
 class GeneratedPolling : public ProjectTest {
 protected:
@@ -432,12 +433,11 @@ protected:
 
 TEST_F(GeneratedPolling, DeviceReadsWritesAndReconnects)
 {
-    const int port = 15021;
     const std::string python = PythonWithPymodbus();
     if (python.empty())
         GTEST_SKIP() << NoPymodbus;
-    if (Accepts(port))
-        GTEST_SKIP() << "port " << port << " of the test project's device is taken";
+    const int port = FreePort();
+    setenv("VELMARIS_TCP_127_0_0_1_15021", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
     Child peer;
     ASSERT_TRUE(StartPeer(peer, python, port));
     auto polled = [](int second) {

@@ -307,14 +307,16 @@ TEST_F(ModbusSlave, SilentClientTimesOut)
 }
 
 // The test project's device PS1 (model MTCPS-D32A16 on the server TCPS, port
-// 15020): the generated start-up listens, the main loop's high-speed callback
-// serves a master from gmts_DioBuf and gmts_AioBuf, and the device's ERROR
-// tag stays clear.
+// 15020, moved to a free port as the simulator moves it, since other tests
+// run the project too): the generated start-up listens, the main loop's
+// high-speed callback serves a master from gmts_DioBuf and gmts_AioBuf, and
+// the device's ERROR tag stays clear.
 TEST_F(ProjectTest, GeneratedSlaveServesItsBuffers)
 {
-    const int port = 15020;
     if (!HasMbpoll())
         GTEST_SKIP() << NoMbpoll;
+    const int port = FreePort();
+    setenv("VELMARIS_LISTEN_15020", std::to_string(port).c_str(), 1);
     for (int i = 0; i < 100 && hmi_TCPState(TCPS) != STATE_TCP_LISTEN; ++i)
         step();
     if (hmi_TCPState(TCPS) != STATE_TCP_LISTEN)

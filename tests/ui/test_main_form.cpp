@@ -21,10 +21,13 @@
 #include "ui/uMostRecentFiles.h"
 #include "ui/uNewProjectForm.h"
 #include "ui/uScriptChildForm.h"
+#include "ui/uSimulatorForm.h"
 #include "ui/uToolbox.h"
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -227,6 +230,49 @@ TEST_F(MainFormTest, BuildShowsTheToolsOutputAndTheResults)
         if (const auto target = rows->target(rows->index(r, 0)); target && target->File.endsWith("bottling.c"))
             found = true;
     EXPECT_TRUE(found) << form->Results()->output()->toPlainText().toStdString();
+    EXPECT_EQ(form->Results()->currentIndex(), 1) << "the Errors page shows";
+}
+
+// Run > Simulate: the project built for this machine runs in the simulator's
+// window at the zoom of the project's simulator settings; a second Simulate
+// first closes the running one (its program is built again), and a build
+// that fails opens none.
+TEST_F(MainFormTest, SimulateRunsTheProjectInTheSimulatorsWindow)
+{
+    const QString crossGcc = QStandardPaths::findExecutable("arm-none-eabi-gcc");
+    if (crossGcc.isEmpty())
+        GTEST_SKIP() << "the cross compiler is not installed: the kit was built for the host only";
+    const QString missing = LinkBuildTools(*install, crossGcc);
+    ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
+    ASSERT_TRUE(form->OpenProject(copyBottling()));
+    // The example's modules moved to a closed port here: the test reaches no other host.
+    WriteTestFile(workPath("Bottling/Bottling.simulator.ini"),
+                  "[Display]\nZoom=2\n[TCP]\nTCP_192_168_10_20_502=127.0.0.1:1\nTCP_192_168_10_21_502=127.0.0.1:1\n");
+    const auto simulator = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = dynamic_cast<TSimulatorForm*>(w); s && s->isVisible())
+                return s;
+        return static_cast<TSimulatorForm*>(nullptr);
+    };
+    form->Simulate();
+    QPointer<TSimulatorForm> first = simulator();
+    ASSERT_TRUE(first) << form->Results()->output()->toPlainText().toStdString();
+    EXPECT_EQ(first->zoom(), 2);
+    EXPECT_EQ(first->windowTitle(), "Simulator - Bottling");
+    QTRY_VERIFY_WITH_TIMEOUT(!first->link().frame().isNull(), 10000);
+    EXPECT_EQ(first->link().frame().size(), QSize(800, 480));
+
+    form->Simulate();
+    QTRY_VERIFY(first.isNull());
+    QPointer<TSimulatorForm> second = simulator();
+    ASSERT_TRUE(second);
+    second->close();
+    QTRY_VERIFY(second.isNull());
+
+    QByteArray handler = ReadTestFile(workPath("Bottling/bottling.c"));
+    WriteTestFile(workPath("Bottling/bottling.c"), handler + "\nint broken(void) { return undeclared_name; }\n");
+    form->Simulate();
+    EXPECT_EQ(simulator(), nullptr);
     EXPECT_EQ(form->Results()->currentIndex(), 1) << "the Errors page shows";
 }
 
