@@ -12,6 +12,7 @@ extern "C" {
 #include <chrono>
 #include <functional>
 #include <string>
+#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -462,3 +463,53 @@ TEST_F(GeneratedPolling, DeviceReadsWritesAndReconnects)
 }
 
 } // namespace
+
+//-----------------------------------------------------------------------------
+// The simulator's moves of a project's peers and listening ports.
+//-----------------------------------------------------------------------------
+
+// Whether a connection to the project's peer 127.0.0.1:ownPort reaches the
+// listener on moved, with VELMARIS_TCP_127_0_0_1_<ownPort> set to value.
+bool ReachesMovedPeer(int ownPort, int listener, const std::string& value)
+{
+    const std::string variable = "VELMARIS_TCP_127_0_0_1_" + std::to_string(ownPort);
+    setenv(variable.c_str(), value.c_str(), 1);
+    const HANDLE connection = hmi_TCPConnect(TCP_IPADDR(127, 0, 0, 1), ownPort);
+    unsetenv(variable.c_str());
+    pollfd waiting = {listener, POLLIN, 0};
+    const bool reached = poll(&waiting, 1, 200) == 1;
+    if (reached)
+        close(accept(listener, nullptr, nullptr));
+    hmi_TCPAbandon(connection, 1);
+    return reached;
+}
+
+TEST(MovedConnections, PeersAndListeningPortsMoveOnlyToValidAddresses)
+{
+    int moved = 0;
+    const int listener = BoundSocket(&moved);
+    ASSERT_EQ(listen(listener, 4), 0);
+    const int own = FreePort();  // nothing listens there
+    const std::string port = std::to_string(moved);
+    const std::pair<std::string, bool> cases[] = {
+        {"127.0.0.1:" + port, true},
+        {"127.0.0.1:0", false},
+        {"127.0.0.1:" + port + "x", false},
+        {"127.0.0.1", false},
+        {"localhost:" + port, false},  // the IDE turns names into addresses
+        {"300.0.0.1:" + port, false},
+        {":" + port, false},
+        {"", false},
+    };
+    for (const auto& [value, reached] : cases)
+        EXPECT_EQ(ReachesMovedPeer(own, listener, value), reached) << "\"" << value << "\"";
+    close(listener);
+
+    const int listenPort = FreePort();
+    setenv(("VELMARIS_LISTEN_" + std::to_string(own)).c_str(), std::to_string(listenPort).c_str(), 1);
+    const HANDLE server = hmi_TCPListen(own);
+    unsetenv(("VELMARIS_LISTEN_" + std::to_string(own)).c_str());
+    EXPECT_TRUE(Accepts(listenPort));
+    EXPECT_FALSE(Accepts(own));
+    hmi_TCPAbandon(server, 1);
+}
