@@ -97,6 +97,10 @@ TEST_F(CliSimulateTest, BottlingTalksToItsModulesAndFollowsALostConnection)
     // The reference: the level forced on a panel whose modules are not there.
     const TRun reference = simulate("run 1\nset TankIO_AI0 1234\nrun 2\npng reference.png\n");
     ASSERT_EQ(reference.exitCode, 0) << reference.out.toStdString() << reference.err.toStdString();
+    // With the 32-bit kit installed the program has the panel's int, long and pointer sizes.
+    if (QFileInfo::exists(install.path("lib/host32/libvelmaris_kit.a")))
+        EXPECT_EQ(ReadTestFile(project("simulator/Bottling")).left(5), QByteArray("\x7f" "ELF\x01"))
+            << "not a 32-bit program";
     ASSERT_TRUE(startLine());
     ASSERT_TRUE(startTank(1234));
 
