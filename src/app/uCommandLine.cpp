@@ -294,6 +294,16 @@ int verbSimulate(const QStringList& args)
     return QApplication::exec();
 }
 
+// A display that a window can be shown on: X11 or Wayland, or another
+// platform than the invisible ones that Qt offers.
+bool hasDisplay()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        return !platform.startsWith(QLatin1String("offscreen")) && !platform.startsWith(QLatin1String("minimal"));
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 // The simulator's window needs the display: its verb runs without a script.
 bool needsWindow(const QString& AVerb, int argc, char** argv)
 {
@@ -477,6 +487,11 @@ int VelmarisMain(int argc, char** argv)
     const bool batch = first.compare(QLatin1String("batchbuild"), Qt::CaseInsensitive) == 0;
     const auto verb = verbs().find(batch ? first.toLower() : first);
     if (verb != verbs().end() && needsWindow(verb->first, argc, argv)) {
+        if (!hasDisplay()) {
+            printErr(QStringLiteral("The simulator's window needs a display; \"velmaris simulate --script <script> "
+                                    "<project.hxp>\" runs it without one."));
+            return 2;
+        }
         QApplication app(argc, argv);
         return runVerbWithData(verb->second.Run, argc, argv);
     }

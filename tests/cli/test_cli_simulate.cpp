@@ -143,3 +143,11 @@ TEST_F(CliSimulateTest, BottlingTalksToItsModulesAndFollowsALostConnection)
     EXPECT_EQ(tag("again.txt", "LineIO_ERROR"), "0");
     EXPECT_EQ(tag("again.txt", "LineIO_DI4"), "1");
 }
+
+TEST_F(CliSimulateTest, TheWindowWithoutADisplayIsRefusedWithAHint)
+{
+    const TRun r = run({"simulate", project("Bottling.hxp")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("needs a display")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(project("simulator"))) << "nothing is built";
+}
