@@ -64,7 +64,10 @@ int mtm2_ReadTagList(tModbusTCPDevice *psDevice, int iUnitId, int bInputs, void 
 #define MODBUS_CHECK(dev) mtm_Check(&(dev))
 #define MODBUS_CHECK_SERVER(dev) mts_Check(&(dev))
 #define MODBUS_TCP_SLAVE_LISTEN(conn, port) ((conn) = mts_Listen(port))
-#define MODBUS_CONNECTED(dev) (hmi_TCPState((dev).Handle) == STATE_TCP_CONNECTED)
+// A device polling function goes on while its device is reachable: a client
+// connected to the device, or the panel's own TCP server listening.
+#define MODBUS_CONNECTED(dev) hmi_ModbusConnected(&(dev))
+int hmi_ModbusConnected(const tModbusTCPDevice *psDevice);
 
 // Modbus RTU and ASCII masters on a serial port.
 int mrm_ReadDO(HANDLE hPort, int iUnitId, int iAddress, int iCount, void *pvBits);
@@ -115,6 +118,30 @@ typedef struct
 void mts_GetIOStatus(tModbusSlaveStatus *psStatus);
 void mrs_GetIOStatus(tModbusSlaveStatus *psStatus);
 void mas_GetIOStatus(tModbusSlaveStatus *psStatus);
+
+// The tags of the panel's own slave devices and the slave's buffers: a tag
+// whose value the panel wrote since the last call (VAR_WRITE_DEVICE) is put
+// into its coil or register; otherwise the coil or register, which a master
+// may have written, is put into the tag when they differ. iBits and iWords
+// are the buffer's size: a channel past it is left alone. They answer 1 when
+// they changed the buffer or the tag.
+int hmi_SlaveBit(void *pvBits, int iBits, int iBit, PVAR pTag);
+int hmi_SlaveWord(WORD *pusWords, int iWords, int iIndex, PVAR pTag);
+
+// The same for the polling code of the slave devices' templates, with the
+// buffer's array (its size is taken from it) and a tag's name. The name may
+// be empty (the device has no tag for the channel): the call then does
+// nothing.
+#define HMI_SLAVE_BIT(buf, bit, tag) hmi_SlaveBit((buf), (int)sizeof(buf) * 8, (bit), HMI_SLAVE_TAG(tag))
+#define HMI_SLAVE_WORD(buf, index, tag) \
+    hmi_SlaveWord((buf), (int)(sizeof(buf) / sizeof(WORD)), (index), HMI_SLAVE_TAG(tag))
+// &tag, or a null pointer for an empty name: pasted to an empty name,
+// HMI_SLAVE_NO_TAG_ becomes two arguments and moves the null pointer into
+// second place.
+#define HMI_SLAVE_TAG(tag) HMI_SLAVE_SECOND_(HMI_SLAVE_NO_TAG_##tag, &tag, ~)
+#define HMI_SLAVE_NO_TAG_ ~, (PVAR)0
+#define HMI_SLAVE_SECOND_(...) HMI_SLAVE_SECOND__(__VA_ARGS__)
+#define HMI_SLAVE_SECOND__(first, second, ...) second
 
 // A device polling function's body lies between these two.
 #define BEGIN_FUNCTION_BLOCK() do { hmi_WatchdogFeed()

@@ -488,3 +488,9 @@ void mas_GetIOStatus(tModbusSlaveStatus *psStatus)
 {
     GetStatus(&g_sAsciiSlave, psStatus);
 }
+
+int hmi_ModbusConnected(const tModbusTCPDevice *psDevice)
+{
+    const int iState = hmi_TCPState(psDevice->Handle);
+    return psDevice->ucServer ? iState == STATE_TCP_LISTEN : iState == STATE_TCP_CONNECTED;
+}

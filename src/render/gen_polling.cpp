@@ -113,6 +113,21 @@ void writeSerialFunction(const TRenderContext& AContext, TFStrings& out, const T
     out.Writeln(QStringLiteral("}"));
 }
 
+// A channel tag of the panel's own slave devices (DIO, AIO) names a slot of
+// the slave's buffers: a device without a tag for a slot must not take
+// another device's tag for it, so these names expand to nothing until the
+// device sets them.
+void ClearSlaveChannels(const TRenderContext& AContext, IQV& AQV)
+{
+    const TDeviceCollection& devices = *AContext.Project->DeviceItems();
+    for (int d = 0; d < devices.Count(); ++d) {
+        const TIOCollection& tags = *devices.Device(d)->IOItems();
+        for (int i = 0; i < tags.Count(); ++i)
+            if (tags.IO(i)->IOType == ioDIO || tags.IO(i)->IOType == ioAIO)
+                AQV.setValue(tags.IO(i)->ShortName, QString());
+    }
+}
+
 } // namespace
 
 void FillAllUndefined(IQV& AQV)
@@ -128,6 +143,7 @@ void FillAllUndefined(IQV& AQV)
 void VarMapping(const TRenderContext& AContext, const THMIDeviceItem& ADevice, IQV& AQV)
 {
     FillAllUndefined(AQV);
+    ClearSlaveChannels(AContext, AQV);
     const TIOCollection& tags = *ADevice.IOItems();
     for (int i = 0; i < tags.Count(); ++i) {
         const TIOItem& tag = *tags.IO(i);

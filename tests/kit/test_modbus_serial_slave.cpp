@@ -284,4 +284,34 @@ TEST_F(GeneratedSerialSlaves, ServeTheirBuffers)
     EXPECT_EQ(gmas_AioBuf[0], 9);
 }
 
+// RS1's tags (DIO0-2, AIO0, AIO1, AIO15) take what an RTU master writes, and
+// what the panel writes to them reaches the master. AS1 on the same line has
+// no tags: its buffers keep out of RS1's tags and RS1's tags out of them.
+TEST_F(GeneratedSerialSlaves, RtuSlaveTagsMeetTheMaster)
+{
+    memset(gmrs_DioBuf, 0, sizeof(gmrs_DioBuf));
+    memset(gmrs_AioBuf, 0, sizeof(gmrs_AioBuf));
+    memset(gmas_DioBuf, 0, sizeof(gmas_DioBuf));
+    memset(gmas_AioBuf, 0, sizeof(gmas_AioBuf));
+    auto client = [this](const std::vector<SlaveCase>& cases) {
+        auto pump = [this] { step(); };
+        EXPECT_EQ(Answers(Operations(cases), SerialClient(m_python, "rtu", m_pair.b(), Operations(cases), pump)),
+                  Expected(cases));
+        step(100);  // every device of the line has had its turn
+    };
+    client({{"unit:2", ""}, {"wcs:1:1,0,1", "ok"}, {"wr:15:65535", "ok"}, {"wr:1:12", "ok"}});
+    EXPECT_EQ(std::vector<int>({VAR_VALUE(RS1_DIO0), VAR_VALUE(RS1_DIO1), VAR_VALUE(RS1_DIO2), VAR_VALUE(RS1_AIO1),
+                                VAR_VALUE(RS1_AIO15)}),
+              std::vector<int>({0, 1, 0, 12, 65535}));
+
+    VAR_WRITE_DEVICE(RS1_DIO2, 1);
+    VAR_WRITE_DEVICE(RS1_AIO0, 321);
+    step(100);
+    client({{"unit:2", ""}, {"rc:0:4", "0 1 1 1"}, {"rh:0:2", "321 12"}});
+    EXPECT_EQ(std::vector<int>({gmas_DioBuf[0], gmas_AioBuf[0], gmas_AioBuf[1]}), std::vector<int>({0, 0, 0}))
+        << "AS1's buffers";
+    EXPECT_EQ(std::vector<int>({VAR_VALUE(RS1_DIO2), VAR_VALUE(RS1_AIO0), VAR_VALUE(RS1_ERROR)}),
+              std::vector<int>({1, 321, 0}));
+}
+
 } // namespace

@@ -15,6 +15,8 @@ extern WORD gmts_AioBuf[16];
 }
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -306,32 +308,181 @@ TEST_F(ModbusSlave, SilentClientTimesOut)
     close(s);
 }
 
-// The test project's device PS1 (model MTCPS-D32A16 on the server TCPS, port
-// 15020, moved to a free port as the simulator moves it, since other tests
-// run the project too): the generated start-up listens, the main loop's
-// high-speed callback serves a master from gmts_DioBuf and gmts_AioBuf, and
-// the device's ERROR tag stays clear.
-TEST_F(ProjectTest, GeneratedSlaveServesItsBuffers)
+// A tag and a register of a slave: a value the panel wrote to the tag since
+// the last call goes into the register, otherwise the register (which a
+// master may have written) goes into the tag. A register holds 16 bits.
+TEST(SlaveTags, WordsAndTagsKeepInStep)
+{
+    struct Case {
+        const char* what;
+        unsigned char source;   // HVAR_SOURCE_
+        int value;              // the tag's
+        bool written;           // ... written by the panel (VAR_WRITE_DEVICE)
+        bool force;             // ... with force write
+        WORD word;              // the register
+        int valueAfter;
+        WORD wordAfter;
+        int changed;
+    };
+    const Case cases[] = {
+        {"the panel's write goes out", HVAR_SOURCE_INT32, 1234, true, false, 7, 1234, 1234, 1},
+        {"a master's write comes in", HVAR_SOURCE_INT32, 1234, false, false, 4321, 4321, 4321, 1},
+        {"in step already", HVAR_SOURCE_INT32, 55, false, false, 55, 55, 55, 0},
+        {"a write of the same value", HVAR_SOURCE_INT32, 55, true, false, 55, 55, 55, 0},
+        {"only 16 bits go out", HVAR_SOURCE_INT32, 70000, true, false, 0, 70000, 4464, 1},
+        {"-1 agrees with 65535", HVAR_SOURCE_INT32, -1, false, false, 65535, -1, 65535, 0},
+        {"a register is unsigned", HVAR_SOURCE_INT32, 0, false, false, 65535, 65535, 65535, 1},
+        {"... but for a signed 16-bit tag", HVAR_SOURCE_INT16, 0, false, false, 65531, -5, 65531, 1},
+        {"a negative write", HVAR_SOURCE_INT16, -5, true, false, 0, -5, 65531, 1},
+        {"force write always goes out", HVAR_SOURCE_UINT16, 9, false, true, 4321, 9, 9, 1},
+    };
+    for (const Case& c : cases) {
+        HVAR tag = {};
+        tag.SourceType = c.source;
+        tag.iValue = c.value;
+        tag.ForceWrite = c.force;
+        tag.usFlags = c.written ? HVAR_F_WRITE : 0;
+        WORD words[2] = {c.word, 0x5555};
+        EXPECT_EQ(hmi_SlaveWord(words, 1, 0, &tag), c.changed) << c.what;
+        EXPECT_EQ(tag.iValue, c.valueAfter) << c.what;
+        EXPECT_EQ(words[0], c.wordAfter) << c.what;
+        EXPECT_EQ(tag.usFlags & HVAR_F_WRITE, 0) << c.what << ": the write is taken";
+        EXPECT_EQ(hmi_SlaveWord(words, 1, 0, &tag), 0) << c.what << ": in step after one call";
+        EXPECT_EQ(words[1], 0x5555) << c.what;
+    }
+}
+
+// The same for coils: a tag is on when it is non-zero; the other bits of the
+// byte stay as they are.
+TEST(SlaveTags, BitsAndTagsKeepInStep)
+{
+    struct Case {
+        const char* what;
+        int value;
+        bool written;
+        BYTE byte;
+        int valueAfter;
+        BYTE byteAfter;
+    };
+    const Case cases[] = {
+        {"the panel turns it on", 1, true, 0xF0, 1, 0xF8},
+        {"the panel turns it off", 0, true, 0xFF, 0, 0xF7},
+        {"any non-zero value is on", 7, true, 0x00, 7, 0x08},
+        {"a master turns it on", 0, false, 0x08, 1, 0x08},
+        {"a master turns it off", 7, false, 0xF7, 0, 0xF7},
+        {"non-zero agrees with on", 7, false, 0x08, 7, 0x08},
+    };
+    for (const Case& c : cases) {
+        HVAR tag = {};
+        tag.iValue = c.value;
+        tag.usFlags = c.written ? HVAR_F_WRITE : 0;
+        BYTE bits[2] = {0x00, c.byte};
+        hmi_SlaveBit(bits, 16, 11, &tag);
+        EXPECT_EQ(tag.iValue, c.valueAfter) << c.what;
+        EXPECT_EQ(bits[1], c.byteAfter) << c.what;
+        EXPECT_EQ(bits[0], 0) << c.what;
+    }
+}
+
+// The templates' calls take the buffer's size from its array and may name no
+// tag (a channel whose tag the user deleted): past the buffer, or without a
+// tag, nothing changes.
+TEST(SlaveTags, ChannelsPastTheBufferOrWithoutTag)
+{
+    HVAR tag = {};
+    tag.iValue = 1;
+    tag.usFlags = HVAR_F_WRITE;
+    char bits[2] = {};
+    WORD words[2] = {3, 4};
+    EXPECT_EQ(HMI_SLAVE_BIT(bits, 16, tag), 0);
+    EXPECT_EQ(HMI_SLAVE_WORD(words, 2, tag), 0);
+    EXPECT_EQ(HMI_SLAVE_BIT(bits, 3, ), 0);
+    EXPECT_EQ(HMI_SLAVE_WORD(words, 1, ), 0);
+    EXPECT_EQ(std::vector<int>({bits[0], bits[1], words[0], words[1]}), std::vector<int>({0, 0, 3, 4}));
+    EXPECT_EQ(tag.usFlags, HVAR_F_WRITE) << "the write stays pending";
+    EXPECT_EQ(HMI_SLAVE_BIT(bits, 15, tag), 1);
+    EXPECT_EQ(BYTE(bits[1]), 0x80);
+}
+
+// The port of the test project's slave PS1 (on the server TCPS, port 15020),
+// moved to a free one as the simulator moves it, since other tests run the
+// project too. It is chosen before any test runs: the project listens once,
+// in whichever test first runs it long enough.
+const int ProjectSlavePort = [] {
+    const int port = FreePort();
+    setenv("VELMARIS_LISTEN_15020", std::to_string(port).c_str(), 1);
+    return port;
+}();
+
+// The test project with its slave PS1 listening and registered as the
+// generated start-up registers it (other tests register slaves of their own).
+class ProjectSlave : public ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        for (int i = 0; i < 100 && hmi_TCPState(TCPS) != STATE_TCP_LISTEN; ++i)
+            step();
+        if (hmi_TCPState(TCPS) != STATE_TCP_LISTEN)
+            GTEST_SKIP() << "port " << ProjectSlavePort << " of the test project's slave is taken";
+        mts_RegisterSlave(1, 0, 32, gmts_DioBuf, 0, 16, gmts_AioBuf);
+    }
+    std::function<void()> pump()
+    {
+        return [this] { step(); };
+    }
+};
+
+// The generated start-up listens, the main loop's high-speed callback serves
+// a master from gmts_DioBuf and gmts_AioBuf, and the device's ERROR tag stays
+// clear.
+TEST_F(ProjectSlave, GeneratedSlaveServesItsBuffers)
 {
     if (!HasMbpoll())
         GTEST_SKIP() << NoMbpoll;
-    const int port = FreePort();
-    setenv("VELMARIS_LISTEN_15020", std::to_string(port).c_str(), 1);
-    for (int i = 0; i < 100 && hmi_TCPState(TCPS) != STATE_TCP_LISTEN; ++i)
-        step();
-    if (hmi_TCPState(TCPS) != STATE_TCP_LISTEN)
-        GTEST_SKIP() << "port " << port << " of the test project's slave is taken";
-    // Other tests register slaves of their own: back to the generated one.
-    mts_RegisterSlave(1, 0, 32, gmts_DioBuf, 0, 16, gmts_AioBuf);
+    const int port = ProjectSlavePort;
     gmts_DioBuf[0] = 0x05;
     gmts_AioBuf[2] = 4321;
-    auto pump = [this] { step(); };
-    std::string output = RunMaster(MbpollCommand(port, {"-t", "0", "-r", "0", "-c", "3"}, {}), pump);
+    std::string output = RunMaster(MbpollCommand(port, {"-t", "0", "-r", "0", "-c", "3"}, {}), pump());
     EXPECT_EQ(MbpollValues(output), std::vector<int>({1, 0, 1})) << output;
-    output = RunMaster(MbpollCommand(port, {"-t", "4", "-r", "1", "-c", "2"}, {}), pump);
+    output = RunMaster(MbpollCommand(port, {"-t", "4", "-r", "1", "-c", "2"}, {}), pump());
     EXPECT_EQ(MbpollValues(output), std::vector<int>({0, 4321})) << output;
-    output = RunMaster(MbpollCommand(port, {"-t", "4", "-r", "15"}, {"77"}), pump);
+    output = RunMaster(MbpollCommand(port, {"-t", "4", "-r", "15"}, {"77"}), pump());
     EXPECT_EQ(gmts_AioBuf[15], 77) << output;
+    EXPECT_EQ(VAR_VALUE(PS1_ERROR), 0);
+}
+
+// PS1's tags (DIO0-2, DIO5, AIO0, AIO1 and AIO2, a signed 16-bit one) take
+// what a master writes, and what the panel writes to them reaches the master;
+// coil 3, without a tag, keeps what the master wrote.
+TEST_F(ProjectSlave, GeneratedSlaveTagsMeetTheMaster)
+{
+    if (!HasPymodbus())
+        GTEST_SKIP() << NoPymodbus;
+    memset(gmts_DioBuf, 0, sizeof(gmts_DioBuf));
+    memset(gmts_AioBuf, 0, sizeof(gmts_AioBuf));
+    auto client = [this](const std::vector<SlaveCase>& cases) {
+        std::vector<std::string> command = {"/usr/bin/python3", VELMARIS_SOURCE_DIR "/tests/kit/modbus_client.py",
+                                            std::to_string(ProjectSlavePort)};
+        for (const std::string& operation : Operations(cases))
+            command.push_back(operation);
+        EXPECT_EQ(Answers(Operations(cases), Lines(RunMaster(command, pump()))), Expected(cases));
+    };
+    client({{"wcs:1:1,1,1", "ok"}, {"wrs:1:4321,65531", "ok"}});
+    step();
+    EXPECT_EQ(std::vector<int>({VAR_VALUE(PS1_DIO0), VAR_VALUE(PS1_DIO1), VAR_VALUE(PS1_DIO2), VAR_VALUE(PS1_DIO5),
+                                VAR_VALUE(PS1_AIO0), VAR_VALUE(PS1_AIO1), VAR_VALUE(PS1_AIO2)}),
+              std::vector<int>({0, 1, 1, 0, 0, 4321, -5}));
+
+    VAR_WRITE_DEVICE(PS1_DIO1, 0);
+    VAR_WRITE_DEVICE(PS1_DIO5, 1);
+    VAR_WRITE_DEVICE(PS1_AIO0, 777);
+    VAR_WRITE_DEVICE(PS1_AIO2, -2);
+    step();
+    client({{"rc:0:6", "0 0 1 1 0 1"}, {"rh:0:3", "777 4321 65534"}});
+    EXPECT_EQ(std::vector<int>({VAR_VALUE(PS1_DIO1), VAR_VALUE(PS1_DIO5), VAR_VALUE(PS1_AIO2)}),
+              std::vector<int>({0, 1, -2}))
+        << "the tags keep what the panel wrote";
     EXPECT_EQ(VAR_VALUE(PS1_ERROR), 0);
 }
 
