@@ -14,7 +14,7 @@ VELMARIS_PACKAGES=(
   gcc-arm-none-eabi libnewlib-arm-none-eabi netpbm p7zip-full libfreetype-dev
   fonts-cmu fonts-sil-charis fonts-roboto-unhinted
   shared-mime-info xvfb x11-apps imagemagick dbus at-spi2-core python3-pyatspi xdotool
-  python3-pymodbus socat mbpoll gcc-multilib
+  python3-pymodbus socat mbpoll gcc-multilib tftpd-hpa lrzsz dfu-util
 )
 
 velmaris_install_packages() {
