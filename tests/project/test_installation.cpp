@@ -335,9 +335,8 @@ TEST_F(InstallationTest, CatalogueDataIsConsistent)
             EXPECT_FALSE(ini->ReadString(model, "DESCRIPTION", "").isEmpty());
             const QString group = ini->ReadString("Category", model, "");
             EXPECT_TRUE(group.isEmpty() || ini->ReadSection("Category").contains(group));
-            const bool polled = !series.startsWith("Profiles(");
-            EXPECT_EQ(QFile::exists(Tdm().ModulesDir() + series + "/" + (group.isEmpty() ? model : group) + "/IO.hsf"),
-                      polled);
+            // The panel's own slave profiles have templates too: they tie the tags to the slave's buffers.
+            EXPECT_TRUE(QFile::exists(Tdm().ModulesDir() + series + "/" + (group.isEmpty() ? model : group) + "/IO.hsf"));
             for (const char* kind : {"_AI", "_AO"}) {
                 QStringList codes;
                 Tdm().GetAioTypeCodes(series, model + kind, codes);
