@@ -91,7 +91,10 @@ TEST(ModbusSlaveFrame, AsciiRequestsBecomeRtu)
 
 // A slave of unit 1 with 32 coils and 16 registers from address 0, as the
 // generated code registers a device of model MRTUS-D32A16, on the kit's port
-// COM2 at 19200 baud; the test serves it between its master's requests.
+// COM2 at 2400 baud; the test serves it between its master's requests. A
+// pseudo-terminal carries bytes at any speed: the slow rate only widens the
+// silence that ends an RTU frame (16 ms), so that a loaded machine does not
+// split a request the peer wrote whole.
 class SerialSlaveTest : public ::testing::Test {
 protected:
     virtual const Framing& framing() const = 0;
@@ -100,7 +103,7 @@ protected:
         if (!HaveSocat())
             GTEST_SKIP() << NoLine;
         ASSERT_TRUE(m_pair.start());
-        m_port = OpenPort(m_pair, "COM2,19200,N,8,1");
+        m_port = OpenPort(m_pair, "COM2,2400,N,8,1");
         ASSERT_GE(m_port, 0);
         m_bits[0] = 0x25;   // coils 0, 2, 5
         m_bits[3] = 0x80;   // coil 31
@@ -209,8 +212,9 @@ TEST_F(RtuSlave, Mbpoll)
 }
 
 // At 1200 baud 3.5 characters take about 29 ms: a request whose two parts
-// come 5 ms apart is one frame, and answered; 100 ms apart they are two
-// frames, both dropped.
+// come 2 ms apart is one frame, and answered; 300 ms apart they are two
+// frames, both dropped. (The margins are wide: a loaded machine may serve
+// the slave late.)
 TEST_F(RtuSlave, FramesEndWhenTheLineFallsSilent)
 {
     uart_Close(m_port);
@@ -223,9 +227,10 @@ TEST_F(RtuSlave, FramesEndWhenTheLineFallsSilent)
     cfmakeraw(&line);
     tcsetattr(peer, TCSANOW, &line);
     const std::vector<BYTE> request = Framed(MB_RTU, {1, 3, 0, 4, 0, 1});
-    for (int pauseMs : {5, 100}) {
+    for (int pauseMs : {2, 300}) {
         ASSERT_EQ(write(peer, request.data(), 3), 3);
         serveFor(pauseMs);
+        framing().process(m_port);  // served once the pause is over, however late
         ASSERT_EQ(write(peer, request.data() + 3, request.size() - 3), ssize_t(request.size() - 3));
         serveFor(150);
         BYTE reply[64];
@@ -235,6 +240,7 @@ TEST_F(RtuSlave, FramesEndWhenTheLineFallsSilent)
             << "parts " << pauseMs << " ms apart";
     }
     close(peer);
+    serveFor(100);  // the last part's silence, even when the machine was slow to serve it
     EXPECT_EQ(status().ulMalformed, 2u);
 }
 
