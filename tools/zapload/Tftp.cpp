@@ -8,7 +8,7 @@ namespace Zap {
 namespace {
 
 enum : std::uint16_t { opWrq = 2, opData = 3, opAck = 4, opError = 5, opOack = 6 };
-constexpr std::uint16_t kErrorBadOption = 8;
+constexpr std::uint16_t kErrorUnknownTransfer = 5, kErrorBadOption = 8;
 constexpr int kMinBlockSize = 8, kMaxBlockSize = 65464;
 
 std::uint16_t getShort(const Tool::TBytes& bytes, size_t at)
@@ -164,6 +164,16 @@ bool TTftpWriter::fromServer(const TDatagram& datagram) const
     return datagram.From == FSettings.Server && (FServerPort == 0 || datagram.Port == FServerPort);
 }
 
+void TTftpWriter::rejectOtherTransfer(const TDatagram& datagram)
+{
+    // A repeated write request may have started a second transfer on the
+    // panel (from another port), which would open the file again: tell it,
+    // as RFC 1350 asks, that its transfer is unknown. Datagrams from other
+    // hosts are not answered at all.
+    if (datagram.From == FSettings.Server && FServerPort != 0 && opcodeOf(datagram.Bytes) != opError)
+        FSocket.SendTo(datagram.From, datagram.Port, errorPacket(kErrorUnknownTransfer, "Unknown transfer ID"));
+}
+
 void TTftpWriter::handleSide(int which)
 {
     TDatagram datagram;
@@ -196,8 +206,10 @@ Tool::TBytes TTftpWriter::exchange(const Tool::TBytes& packet, const TAccept& ac
         }
         TDatagram datagram;
         while (FSocket.Receive(datagram)) {
-            if (!fromServer(datagram))
-                continue;  // a stranger's datagram: not ours to answer
+            if (!fromServer(datagram)) {
+                rejectOtherTransfer(datagram);
+                continue;
+            }
             if (opcodeOf(datagram.Bytes) == opError && datagram.Bytes.size() >= 4) {
                 const std::vector<std::string> texts = textsOf(datagram.Bytes, 4);
                 throw TServerRefusal(getShort(datagram.Bytes, 2), texts.empty() ? std::string() : texts[0]);

@@ -44,6 +44,7 @@ private:
     using TAccept = std::function<bool(const Tool::TBytes&)>;
     Tool::TBytes exchange(const Tool::TBytes& packet, const TAccept& accept, const std::string& resendLine);
     bool fromServer(const TDatagram& datagram) const;
+    void rejectOtherTransfer(const TDatagram& datagram);
     void handleSide(int which);
     int negotiate(std::uint64_t imageSize);
     void sendBlocks(const Tool::TBytes& image, int blockSize);
