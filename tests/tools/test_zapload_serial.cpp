@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "error: the host address 127.0.0.2 is not an address of this computer"},
         TRefusal{{"-s", "/dev/null", "-b", "12345", "demo.bin"}, 2, "error: unsupported baud rate 12345"},
         TRefusal{{"-s", "/dev/null", "demo.bin"}, 1, "download failed: /dev/null is not a serial port"},
-        TRefusal{{"-c", "ttyZapNone", "demo.bin"}, 1, "download failed: cannot open the serial port /dev/ttyZapNone"}),
+        TRefusal{{"-c", "ttyZapNone", "demo.bin"}, 1, "download failed: cannot open the serial port /dev/ttyZapNone"},
+        // The serial template's "COM$PORT": COMn is the n-th of /dev/ttyS0, /dev/ttyS1, ...
+        TRefusal{{"-c", "COM300", "demo.bin"}, 1, "download failed: cannot open the serial port /dev/ttyS299"},
+        TRefusal{{"-i", "127.0.0.1", "--blksize", "7", "demo.bin"}, 2, "error: --blksize needs a number from 8 to 65464"}),
     [](const ::testing::TestParamInfo<TRefusal>& info) {
         return TestCaseName(info.param.Arguments.join(' ').toStdString());
     });

@@ -57,12 +57,9 @@ const std::map<std::string, TSetter>& valueOptions()
          [](TZapOptions& o, const std::string& v) { o.WakeIntervalMs = number("--wake-interval", v, 10, 600000); }},
         {"--wake-retries", [](TZapOptions& o, const std::string& v) { o.WakeRetries = number("--wake-retries", v, 0, 1000); }},
         {"--tftp-port", [](TZapOptions& o, const std::string& v) { o.TftpPort = number("--tftp-port", v, 1, 65535); }},
+        // 0 asks for no option at all; TFTP's smallest block is 8 bytes.
         {"--blksize",
-         [](TZapOptions& o, const std::string& v) {
-             o.BlockSize = number("--blksize", v, 0, 65464);
-             if (o.BlockSize > 0 && o.BlockSize < 8)
-                 number("--blksize", v, 8, 65464);
-         }},
+         [](TZapOptions& o, const std::string& v) { o.BlockSize = v == "0" ? 0 : number("--blksize", v, 8, 65464); }},
         {"--remote-name", [](TZapOptions& o, const std::string& v) { o.RemoteName = v; }},
         {"--timeout", [](TZapOptions& o, const std::string& v) { o.TimeoutMs = number("--timeout", v, 10, 600000); }},
         {"--retries", [](TZapOptions& o, const std::string& v) { o.Retries = number("--retries", v, 0, 1000); }},
