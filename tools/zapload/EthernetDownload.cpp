@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <utility>
 
 namespace Zap {
 
@@ -62,17 +61,17 @@ public:
             return;
         const Tool::TBytes reply = BootpReply(datagram.Bytes, FPanel, FHost.Address, FHost.Netmask);
         // A client without an address cannot be reached by a unicast (no ARP
-        // answer): it gets the limited broadcast on the host's interface.
-        if (request->ClientAddress != 0)
-            FSocket.SendTo(request->ClientAddress, kBootpClientPort, reply, &FHost);
-        else
-            FSocket.SendTo(kLimitedBroadcast, kBootpClientPort, reply, &FHost);
-        if (!FAnswered)
-            FProgressLine = "BOOTP request from " + MacText(FMac) + " answered with " + Ip4Text(FPanel);
+        // answer): it gets the limited broadcast on the host's interface. A
+        // unicast goes to the panel's own address only, whatever the request
+        // claims.
+        const TIp4 to = request->ClientAddress == FPanel ? FPanel : kLimitedBroadcast;
+        FSocket.SendTo(to, kBootpClientPort, reply, &FHost);
         FAnswered = true;
     }
-    // The line to print once for the first answer (empty afterwards).
-    std::string TakeLine() { return std::exchange(FProgressLine, std::string()); }
+    std::string AnsweredLine() const
+    {
+        return "BOOTP request from " + MacText(FMac) + " answered with " + Ip4Text(FPanel);
+    }
 
     // Drains the socket, answering what is the panel's.
     void HandleWaiting()
@@ -88,7 +87,6 @@ private:
     TIp4 FPanel;
     TMac FMac;
     bool FAnswered = false;
-    std::string FProgressLine;
 };
 
 // Sends magic packets until the panel's BOOTP request came and was answered.
@@ -113,7 +111,7 @@ void wakePanel(TBootpServer& bootp, const TInterface& host, const TMac& mac, con
         while (WaitReadable({&bootp.Socket()}, deadline) == 0) {
             bootp.HandleWaiting();
             if (bootp.Answered()) {
-                progress.Line(bootp.TakeLine());
+                progress.Line(bootp.AnsweredLine());
                 return;
             }
         }
