@@ -19,6 +19,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 const QString DefaultDownloadTemplate = QStringLiteral("zapload.exe $ETHERNET -i $IP_ADDR -m $MAC_ADDR $BIN_FILE");
 const QString DualInterfaceUSBTemplate = QStringLiteral("dfuprog.exe -f $BIN_FILE -a 0x4000");
@@ -459,6 +462,8 @@ TZapload::TZapload(const TDownloadCommand& ACommand, const QString& AWorkingDir,
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), APath);
     FProcess->setProcessEnvironment(environment);
+    // A group of its own: Cancel ends the programs the tool started too.
+    FProcess->setChildProcessModifier([] { ::setpgid(0, 0); });
     FProcess->start();
     if (!FProcess->waitForStarted(-1)) {
         FProcess.reset();
@@ -489,6 +494,8 @@ void TZapload::Poll(int AMilliseconds)
 void TZapload::Terminate()
 {
     if (FProcess && FProcess->state() != QProcess::NotRunning) {
+        if (const pid_t pid = pid_t(FProcess->processId()); pid > 0)
+            ::kill(-pid, SIGKILL);
         FProcess->kill();
         FProcess->waitForFinished(-1);
     }

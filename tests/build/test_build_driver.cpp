@@ -2,6 +2,7 @@
 // compiled with the model's makefile and the cross compiler, wrapped; what
 // the progress, the console, the results pane and the dialogs see.
 #include "../render/PanelBuildFixture.h"
+#include "BuildViewsRecording.h"
 
 #include "build/uBuild.h"
 #include "build/uBuildViews.h"
@@ -11,27 +12,6 @@
 #include <QtEndian>
 
 namespace {
-
-// Records what a build shows.
-class TRecordingViews : public IBuildProgress, public IBuildConsole, public IBuildResultsView {
-public:
-    bool shown = false;
-    QStringList captions;
-    std::vector<std::pair<int, int>> positions;
-    QStringList lines;
-    std::vector<TResultsPage> pages;
-    int resultsShown = 0;
-
-    void showProgress() override { shown = true; }
-    void hideProgress() override { shown = false; }
-    void setCaption(const QString& caption) override { captions << caption; }
-    void setPosition(int done, int total) override { positions.emplace_back(done, total); }
-    void clearConsole() override { lines.clear(); }
-    void addLine(const QString& line) override { lines << line; }
-    void clearResults() override {}
-    void showResults(const TBuildResults&) override { ++resultsShown; }
-    void showPage(TResultsPage page) override { pages.push_back(page); }
-};
 
 class TDriverDialogs : public TRecordingDialogs {
 public:
