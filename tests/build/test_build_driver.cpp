@@ -45,6 +45,7 @@ protected:
         context.Progress = &views;
         context.Console = &views;
         context.Results = &views;
+        context.HostAddresses = [] { return QStringList{"192.168.1.10"}; };  // the user settings' host
         context.SizeReport = [this] {
             ++sizeReports;
             return QStringList{"size report"};
@@ -211,9 +212,8 @@ TEST_F(BuildDriverTest, NetworkCheckOnlyForAnIncompleteStaticAddress)
         writeProjectSetting("GATEWAY", "192.168.1.1");
         EXPECT_FALSE(build(bmDownload));
         EXPECT_EQ(driverDialogs.texts("setupDevice").size(), c.asks ? 1 : 0);
-        // The download step is not there yet: it says so and sends nothing.
-        EXPECT_EQ(driverDialogs.texts("warning").size(), 1);
-        EXPECT_TRUE(driverDialogs.texts("warning").value(0).startsWith("Download is not available yet"));
+        // The download runs (its tool is not installed here) without a word.
+        EXPECT_TRUE(driverDialogs.texts("warning").isEmpty());
     }
 }
 
