@@ -231,7 +231,7 @@ TProgressTexts ReadProgressTexts(const TLang* ALang)
         return texts;
     const auto read = [ALang](const QString& AKey, const QString& ADefault) {
         const QString value = ALang->LangStr(QStringLiteral("DownloadProgress.") + AKey);
-        return value.isEmpty() ? ADefault : value;
+        return value.isEmpty() || value.startsWith(QStringLiteral("ERROR: \"")) ? ADefault : value;
     };
     texts.ResendMagicPacket = read(QStringLiteral("MsgResendMagicPacket"), texts.ResendMagicPacket);
     texts.ResendTFTPPacket = read(QStringLiteral("MsgResendTFTPPacket"), texts.ResendTFTPPacket);
