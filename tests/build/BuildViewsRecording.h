@@ -1,6 +1,9 @@
 #pragma once
 // What a build shows, recorded: the progress, the console and the results.
+#include "build/uBuild.h"
 #include "build/uBuildViews.h"
+#include "project/uDM.h"
+#include "project/uUserDialogs.h"
 
 #include <QStringList>
 #include <utility>
@@ -27,3 +30,18 @@ public:
     void showResults(const TBuildResults&) override { ++resultsShown; }
     void showPage(TResultsPage page) override { pages.push_back(page); }
 };
+
+// A build context on the data module whose views and dialogs are recorded,
+// both emptied first.
+template <typename TDialogs>
+TBuildContext RecordingContext(TRecordingViews& AViews, TDialogs& ADialogs, TBuildState& AState)
+{
+    AViews = TRecordingViews();
+    ADialogs.calls.clear();
+    TBuildContext context = MakeBuildContext(Tdm(), AState);
+    context.Dialogs = &ADialogs;
+    context.Progress = &AViews;
+    context.Console = &AViews;
+    context.Results = &AViews;
+    return context;
+}

@@ -66,13 +66,7 @@ protected:
 
     void download(const QString& AImage = QString(), IDownloadProgress* AWindow = nullptr)
     {
-        views = TRecordingViews();
-        dialogs.calls.clear();
-        TBuildContext context = MakeBuildContext(Tdm(), state);
-        context.Dialogs = &dialogs;
-        context.Progress = &views;
-        context.Console = &views;
-        context.Results = &views;
+        TBuildContext context = RecordingContext(views, dialogs, state);
         context.DownloadProgress = AWindow;
         context.HostAddresses = [this] { return hosts; };
         context.AutoUSBNoticeShown = &usbNoticeShown;

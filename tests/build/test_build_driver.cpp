@@ -38,13 +38,7 @@ protected:
 
     bool build(int flags)
     {
-        views = TRecordingViews();
-        driverDialogs.calls.clear();
-        TBuildContext context = MakeBuildContext(Tdm(), state);
-        context.Dialogs = &driverDialogs;
-        context.Progress = &views;
-        context.Console = &views;
-        context.Results = &views;
+        TBuildContext context = RecordingContext(views, driverDialogs, state);
         context.HostAddresses = [] { return QStringList{"192.168.1.10"}; };  // the user settings' host
         context.SizeReport = [this] {
             ++sizeReports;
