@@ -18,6 +18,8 @@ TProgressForm::TProgressForm(QWidget* AParent)
 {
     setObjectName(QStringLiteral("progressForm"));
     setWindowTitle(QStringLiteral("Download Progress"));
+    // While a download runs this window is the only one the user can act on.
+    setWindowModality(Qt::ApplicationModal);
     FMemo->setReadOnly(true);
     FMemo->hide();
     FGauge->setRange(0, 100);
