@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -124,6 +125,12 @@ TRun runProgram(const std::vector<std::string>& argv, const std::function<void(c
     return run;
 }
 
+// A number of dfu-util's output; one too long for a long is the largest.
+long number(const std::string& digits)
+{
+    return std::strtol(digits.c_str(), nullptr, 10);
+}
+
 void say(const std::string& line)
 {
     std::printf("%s\n", line.c_str());
@@ -167,13 +174,13 @@ public:
         static const std::regex size(R"(size = (\d+))");
         std::smatch m;
         if (std::regex_search(ALine, m, size) && !FCompleted) {
-            FTotal = std::stol(m[1]);
+            FTotal = number(m[1]);
         } else if (std::regex_search(ALine, m, bar)) {
-            const long bytes = std::stol(m[3]);
+            const long bytes = number(m[3]);
             if (m[1] == "Erase")
                 erasing(bytes);
             else
-                programming(std::stoi(m[2]), bytes);
+                programming(int(std::min(number(m[2]), 100L)), bytes);
         } else if (ALine.rfind("Download done", 0) == 0 || ALine.rfind("File downloaded successfully", 0) == 0) {
             programming(100, FTotal);
         } else if (const auto message = dfuUtilMessage(ALine)) {
