@@ -88,17 +88,9 @@ private:
     bool FAborted = false;
 };
 
-// The program as the child would find it: a name without a folder is looked up
-// in the PATH the child gets. Empty when there is no such program.
 QString resolveProgram(const QString& command, const std::optional<QString>& path)
 {
-    if (command.isEmpty() || command.contains(QLatin1Char('/')))
-        return command;
-    const QString value = path ? *path : qEnvironmentVariable("PATH");
-    const QStringList folders = value.split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    if (folders.isEmpty())
-        return QString();
-    return QStandardPaths::findExecutable(command, folders);
+    return ResolveToolProgram(command, path ? *path : qEnvironmentVariable("PATH"));
 }
 
 void configure(QProcess& process, const QString& program, const QStringList& parameters,
@@ -159,6 +151,16 @@ int stopTool(QProcess& process, bool consoleBreak)
 }
 
 } // namespace
+
+QString ResolveToolProgram(const QString& command, const QString& path)
+{
+    if (command.isEmpty() || command.contains(QLatin1Char('/')))
+        return command;
+    const QStringList folders = path.split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    if (folders.isEmpty())
+        return QString();
+    return QStandardPaths::findExecutable(command, folders);
+}
 
 int RunConsoleCommand(const QString& command, const QStringList& parameters, const QString& currentFolder,
                       const TConsoleLineHandler& handler, const TConsoleOptions& options)

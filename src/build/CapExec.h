@@ -67,6 +67,10 @@ private:
     TCallback FCallback;
 };
 
+// The program as a child with the given PATH would find it: a name without a
+// folder is looked up in that PATH. Empty when there is no such program.
+QString ResolveToolProgram(const QString& command, const QString& path);
+
 // The build driver's form: runs the tool through a collector with the caller's
 // handler and answers the collected text, every line followed by CR LF. The
 // exit code is dropped.

@@ -2,6 +2,7 @@
 
 #include "build/CapExec.h"
 #include "build/uBuildViews.h"
+#include "build/uDownload.h"
 #include "build/uImageSize.h"
 #include "build/uSimulatorBuild.h"
 #include "document/uFlexPanel.h"
@@ -12,6 +13,7 @@
 #include "project/uIniObject.h"
 #include "project/uPadDriver.h"
 #include "project/uProject.h"
+#include "project/uQQ.h"
 #include "project/uUserDialogs.h"
 #include "render/uRender.h"
 #include "render/uRenderCommon.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 
@@ -45,6 +48,63 @@ public:
 private:
     IBuildProgress& FProgress;
 };
+
+const QString SerialDownloadWarning =
+    QStringLiteral("***Warning***\r\rMake sure the RS-485 bus has no other devices online,\r"
+                   "else these devices may malfunction or fail the downloading procedure.\r\rPress OK to continue...");
+
+// The download's progress on the build's progress (a status-bar bar or a
+// terminal): captions and bar, no Cancel.
+class TBarDownloadProgress : public IDownloadProgress {
+public:
+    TBarDownloadProgress(IBuildProgress& AProgress, TProgressTexts ATexts)
+        : FProgress(AProgress), FTexts(std::move(ATexts))
+    {
+    }
+    void showDownload(const QString& ACaption) override
+    {
+        FPosition = 0;
+        FProgress.setCaption(ACaption);
+    }
+    void hideDownload() override {}
+    bool showProgressText(const QString& AText) override
+    {
+        const TProgressUpdate update = ParseProgress(AText, FTexts, FPosition);
+        if (update.Caption)
+            FProgress.setCaption(*update.Caption);
+        if (update.Gauge)
+            FProgress.setPosition(update.Gauge->first, update.Gauge->second);
+        return true;
+    }
+    bool cancelled() const override { return false; }
+    void idle() override { FProgress.idle(); }
+
+private:
+    IBuildProgress& FProgress;
+    TProgressTexts FTexts;
+    int FPosition = 0;
+};
+
+// Shows the download's progress and hides it on every way out.
+class TDownloadShown {
+public:
+    TDownloadShown(IDownloadProgress& AProgress, const QString& ACaption) : FProgress(AProgress)
+    {
+        FProgress.showDownload(ACaption);
+    }
+    ~TDownloadShown() { FProgress.hideDownload(); }
+    TDownloadShown(const TDownloadShown&) = delete;
+    TDownloadShown& operator=(const TDownloadShown&) = delete;
+
+private:
+    IDownloadProgress& FProgress;
+};
+
+// Message boxes break lines at LF: the tools' and the advice's CRs become LFs.
+QString messageText(QString AText)
+{
+    return AText.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
 
 // A file as a build leaves it: a rewrite changes its time or its size.
 struct TFileState {
@@ -110,6 +170,10 @@ private:
     void removeProjectFiles(const QStringList& ANames) const;
     bool reportCompile();
     void download(const QString& AImageFile);
+    void switchToUSBMode(IDownloadProgress& AWindow, const TDownloadSettings& ASettings);
+    bool runDownloadTool(IDownloadProgress& AWindow, const TDownloadCommand& ACommand, const QString& AFolder,
+                         const TDownloadSettings& ASettings);
+    void pause(IDownloadProgress& AWindow, int AMilliseconds) const;
 
     const TBuildContext& FContext;
     const TDataModule& FData;
@@ -330,14 +394,77 @@ bool TBuildRun::reportCompile()
     return true;
 }
 
-// The image goes nowhere yet: this version has no download tool to send it.
+// The image goes to the panel through the download tool of the profile (or
+// the USB tool); the progress window reads the tool's output and its Cancel
+// ends the tool.
 void TBuildRun::download(const QString& AImageFile)
 {
     addLine(QString());
-    const QString image = AImageFile.isEmpty() ? imageFile(QStringLiteral(".bin")) : AImageFile;
-    FContext.Dialogs->warning(QStringLiteral("Download is not available yet: this version of Velmaris builds the "
-                                             "image but cannot send it to the panel.\n\nThe image is %1")
-                                  .arg(QDir::toNativeSeparators(image)));
+    const TDownloadSettings settings = ReadDownloadSettings(FData, state().TargetName);
+    const TDownloadEnvironment environment{FContext.Macros ? FContext.Macros : &GlobalQV(), FContext.Dialogs,
+                                           FContext.HostAddresses};
+    const TDownloadCommand command = BuildDownloadCommand(settings, environment, AImageFile);
+    TBarDownloadProgress bar(progress(), ReadProgressTexts(FContext.Lang));
+    IDownloadProgress& window = FContext.DownloadProgress ? *FContext.DownloadProgress : bar;
+    TDownloadShown shown(window, QStringLiteral("Download in progress ..."));
+    FContext.Results->showPage(TResultsPage::Output);
+    if (settings.Interface == diSerial
+        && FContext.Dialogs->question(messageText(SerialDownloadWarning)) != TDialogAnswer::Yes)
+        return;
+    if (settings.Interface == diUSB && FData.AutoUSBMode())
+        switchToUSBMode(window, settings);
+    if (window.cancelled())
+        return;
+    const QString folder = AImageFile.isEmpty() ? FProjectDir : QFileInfo(AImageFile).absolutePath();
+    runDownloadTool(window, command, folder, settings);
+}
+
+// The panel goes to its USB download mode first, and has two seconds to get there.
+void TBuildRun::switchToUSBMode(IDownloadProgress& AWindow, const TDownloadSettings& ASettings)
+{
+    if (!FContext.AutoUSBNoticeShown || !*FContext.AutoUSBNoticeShown) {
+        if (FContext.AutoUSBNoticeShown)
+            *FContext.AutoUSBNoticeShown = true;
+        FContext.Dialogs->information(text(QStringLiteral("Main.MsgAutoUSBMode3")));
+    }
+    if (runDownloadTool(AWindow, SplitCommandLine(QStringLiteral("dfuprog.exe -m")), FProjectDir, ASettings))
+        pause(AWindow, 2000);
+}
+
+// Runs one tool to its end or to the user's Cancel; false after a Cancel.
+bool TBuildRun::runDownloadTool(IDownloadProgress& AWindow, const TDownloadCommand& ACommand, const QString& AFolder,
+                                const TDownloadSettings& ASettings)
+{
+    const bool switching = ASettings.Interface == diUSB && ACommand.Text().contains(QStringLiteral("-m"));
+    TDownloadOutput output(ASettings.Interface, ASettings.HasSabrix8, switching, state().Console);
+    TDownloadSinks sinks;
+    sinks.Console = [this](int AFrom, const QStringList& ALines) {
+        state().Console = state().Console.mid(0, AFrom) + ALines;
+        FContext.Console->setLines(AFrom, ALines);
+    };
+    sinks.Message = [this](const QString& AText) { FContext.Dialogs->error(messageText(AText), QStringLiteral("ERROR")); };
+    sinks.Progress = [&AWindow](const QString& AText) { AWindow.showProgressText(AText); };
+    sinks.Clock = FData.Clock;
+    TZapload run(ACommand, AFolder, FToolPath, output, sinks);
+    while (!run.Finished()) {
+        AWindow.idle();
+        if (AWindow.cancelled()) {
+            run.Terminate();
+            return false;
+        }
+        run.Poll(10);
+    }
+    return !AWindow.cancelled();
+}
+
+void TBuildRun::pause(IDownloadProgress& AWindow, int AMilliseconds) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < AMilliseconds && !AWindow.cancelled()) {
+        AWindow.idle();
+        QThread::msleep(10);
+    }
 }
 
 bool TBuildRun::Run(const QString& AImageFile)
@@ -381,6 +508,7 @@ TBuildContext MakeBuildContext(const TDataModule& AData, TBuildState& AState)
     context.Dialogs = &AData.Dialogs();
     context.Lang = &SharedLang();
     context.State = &AState;
+    context.Macros = &GlobalQV();
     return context;
 }
 

@@ -12,11 +12,13 @@
 
 class IBuildConsole;
 class IBuildProgress;
+class IDownloadProgress;
 class IBuildResultsView;
 class IUserDialogs;
 class TDataModule;
 class TFlexPanel;
 class TLang;
+class TQV;
 
 // Mode flags of a build (bits of one integer).
 enum TBuildMode : int {
@@ -52,6 +54,17 @@ struct TBuildContext {
     // The image size report of a wrapped image: the lines it adds to the
     // console after a successful build (none: the report of both flashes).
     std::function<QStringList()> SizeReport;
+    // The download's progress window with its Cancel button (none: the
+    // progress above, without a way to cancel).
+    IDownloadProgress* DownloadProgress = nullptr;
+    // The macro table the download command is expanded with.
+    TQV* Macros = nullptr;
+    // This computer's addresses for the download's host check (none: those
+    // of its network interfaces).
+    std::function<QStringList()> HostAddresses;
+    // Whether the notice of the automatic USB mode was shown in this program
+    // run (none: it is shown every time).
+    bool* AutoUSBNoticeShown = nullptr;
 };
 
 // A context on the data module's installation and project, with its dialogs

@@ -4,6 +4,7 @@
 // results list (the rows of the judged output). The IDE shows them in its
 // windows, the command line on the terminal.
 #include <QString>
+#include <QStringList>
 
 struct TBuildResults;
 
@@ -25,6 +26,15 @@ public:
     virtual ~IBuildConsole() = default;
     virtual void clearConsole() = 0;
     virtual void addLine(const QString& line) = 0;
+    // The console's lines from the index from on become lines (a download
+    // tool's output is tidied while it runs). A view that can only append
+    // shows the lines again.
+    virtual void setLines(int from, const QStringList& lines)
+    {
+        (void)from;
+        for (const QString& line : lines)
+            addLine(line);
+    }
 };
 
 // The pages of the results pane.

@@ -34,6 +34,8 @@
 #include "ui/uNewOthersForm.h"
 #include "ui/uNewProjectForm.h"
 #include "ui/uProgrammingTypeForm.h"
+#include "ui/uProgressForm.h"
+#include "ui/uSetupSerialDeviceForm.h"
 #include "ui/uViewFilesForm.h"
 #include "ui/uWelcomeForm.h"
 #include "ui/uMainActions.h"
@@ -91,10 +93,6 @@ struct TComing {
 const TComing ComingEntries[] = {
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
-    {"Run2", "Downloading to the panel comes with the download tools."},
-    {"DownloadOnly", "Downloading to the panel comes with the download tools."},
-    {"SetupDevice", "Setting up the panel comes with the download tools."},
-    {"DownloadFile", "Downloading to the panel comes with the download tools."},
     {"UpdateSabrix8", "Updating the panel's firmware comes with the download tools."},
 };
 
@@ -280,6 +278,7 @@ void TMainForm::createStatusBar()
         statusBar()->addWidget(FStatus[i]);
     }
     FProgress = new TBuildProgressBar;
+    FDownloadProgress = new TProgressForm(this);
     statusBar()->addPermanentWidget(FProgress);
 }
 
@@ -393,10 +392,15 @@ void TMainForm::connectProjectCommands()
 void TMainForm::connectRunCommands()
 {
     TMainActions& a = *FActions;
-    const std::pair<const char*, int> modes[] = {
-        {"Render", bmRender}, {"CompileOnly", bmCompile}, {"BuildRender", bmRender | bmCompile}};
+    const std::pair<const char*, int> modes[] = {{"Render", bmRender},
+                                                 {"CompileOnly", bmCompile},
+                                                 {"BuildRender", bmRender | bmCompile},
+                                                 {"Run2", bmRender | bmCompile | bmDownload},
+                                                 {"DownloadOnly", bmDownload}};
     for (const auto& [name, flags] : modes)
         connect(a.action(QLatin1String(name)), &QAction::triggered, this, [this, f = flags] { BuildProject(f); });
+    connect(a.action(QStringLiteral("DownloadFile")), &QAction::triggered, this, [this] { DownloadUserFile(); });
+    connect(a.action(QStringLiteral("SetupDevice")), &QAction::triggered, this, [this] { SetupDevice(); });
     connect(a.action(QStringLiteral("Simulate")), &QAction::triggered, this, [this] { Simulate(); });
     connect(a.action(QStringLiteral("Console")), &QAction::triggered, this, [this] { openConsole(); });
     QAction* usb = a.action(QStringLiteral("AutoUSBMode"));
@@ -986,7 +990,7 @@ void TMainForm::openLadderDesigner()
 
 // ---------------------------------------------------------------- Run menu
 
-bool TMainForm::BuildProject(int AFlags, TBuildState* AState)
+bool TMainForm::BuildProject(int AFlags, TBuildState* AState, const QString& AImageFile)
 {
     if (FBuilding || !FDm.ProjectIsOpen())
         return false;
@@ -1011,9 +1015,11 @@ bool TMainForm::BuildProject(int AFlags, TBuildState* AState)
     context.Progress = FProgress;
     context.Console = FResults;
     context.Results = FResults;
+    context.DownloadProgress = FDownloadProgress;
+    context.AutoUSBNoticeShown = &FAutoUSBNoticeShown;
     FResults->setProjectFolder(FDm.ProjectDir());
     try {
-        BuildAndDownload(context, doc, AFlags);
+        BuildAndDownload(context, doc, AFlags, AImageFile);
     } catch (const Exception& e) {
         Dialogs().error(e.Message());
     }
@@ -1021,6 +1027,29 @@ bool TMainForm::BuildProject(int AFlags, TBuildState* AState)
     FBuilding = false;
     updateMenus();
     return state.BuildSuccess;
+}
+
+// The image file of the user's choice, of the kind the model takes (the
+// wrapped .bix or the plain .bin), downloaded when it exists.
+void TMainForm::DownloadUserFile()
+{
+    if (FBuilding || !FDm.ProjectIsOpen())
+        return;
+    const bool wrapped = FDm.PadDriver()->DriverIni()->ReadInteger(QStringLiteral("System"), QStringLiteral("BIX"), 0) >= 1;
+    const QString file = askOpenFile(FActions->action(QStringLiteral("DownloadFile"))->text().remove(QLatin1Char('&')),
+                                     FDm.ProjectDir(), wrapped ? QStringLiteral("*.bix") : QStringLiteral("*.bin"));
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        BuildProject(bmDownload, nullptr, file);
+}
+
+void TMainForm::SetupDevice()
+{
+    if (!FDm.ProjectIsOpen() || FDm.Project()->CurrentDownloadInterface() != diSerial) {
+        FDm.Dialogs().openSetupDevice();
+        return;
+    }
+    TSetupSerialDeviceForm form(*FDm.UserConfigIni(), {}, this);
+    execDialog(form);
 }
 
 // The program of a running simulator is rebuilt: its window goes first.

@@ -16,6 +16,7 @@ class QMenu;
 class QTabWidget;
 struct TBuildState;
 class TBuildProgressBar;
+class TProgressForm;
 class TChildWindows;
 class TFlexChildForm;
 class TDataModule;
@@ -62,7 +63,13 @@ public:
     // ---- Run menu: the build driver in the given mode (TBuildMode bits).
     // Builds in the mode flags; answers whether the build succeeded, with the
     // driver's state in *AState when one is given.
-    bool BuildProject(int AFlags, TBuildState* AState = nullptr);
+    // AImageFile: a user's image file to download (empty: the project's).
+    bool BuildProject(int AFlags, TBuildState* AState = nullptr, const QString& AImageFile = QString());
+    // "Download File (User bin)": a chosen image file goes to the panel.
+    void DownloadUserFile();
+    // "Setup Device": the serial port of a serial download, else the panel's network setup.
+    void SetupDevice();
+    TProgressForm* DownloadProgress() const { return FDownloadProgress; }
     // Builds the project for this machine and opens the simulator's window.
     void Simulate();
     bool Building() const { return FBuilding; }
@@ -175,6 +182,8 @@ private:
     TResultsPanel* FResults = nullptr;
     TfmInspector* FInspector = nullptr;
     TBuildProgressBar* FProgress = nullptr;
+    TProgressForm* FDownloadProgress = nullptr;
+    bool FAutoUSBNoticeShown = false;  // the automatic USB mode's notice, once per program run
     QLabel* FStatus[3] = {};
     bool FNoBackup = true;
     bool FBuilding = false;

@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeView>
 
 TResultsPanel::TResultsPanel(QWidget* AParent)
@@ -43,6 +46,24 @@ void TResultsPanel::LoadLanguage()
 void TResultsPanel::clearConsole() { FOutput->clear(); }
 
 void TResultsPanel::addLine(const QString& ALine) { FOutput->appendPlainText(ALine); }
+
+// The lines from AFrom on are replaced (a download tool's output while it
+// runs); the view follows the last line.
+void TResultsPanel::setLines(int AFrom, const QStringList& ALines)
+{
+    QTextDocument* document = FOutput->document();
+    if (AFrom == 0) {
+        FOutput->clear();
+    } else if (AFrom < document->blockCount()) {
+        QTextCursor cursor(document->findBlockByNumber(AFrom - 1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    for (const QString& line : ALines)
+        FOutput->appendPlainText(line);
+    FOutput->moveCursor(QTextCursor::End);
+}
 
 void TResultsPanel::clearResults() { FModel.clear(); }
 

@@ -26,6 +26,7 @@ public:
 
     void clearConsole() override;
     void addLine(const QString& ALine) override;
+    void setLines(int AFrom, const QStringList& ALines) override;
     void clearResults() override;
     void showResults(const TBuildResults& AResults) override;
     void showPage(TResultsPage APage) override;

@@ -2,6 +2,7 @@
 // compiled with the model's makefile and the cross compiler, wrapped; what
 // the progress, the console, the results pane and the dialogs see.
 #include "../render/PanelBuildFixture.h"
+#include "BuildViewsRecording.h"
 
 #include "build/uBuild.h"
 #include "build/uBuildViews.h"
@@ -11,27 +12,6 @@
 #include <QtEndian>
 
 namespace {
-
-// Records what a build shows.
-class TRecordingViews : public IBuildProgress, public IBuildConsole, public IBuildResultsView {
-public:
-    bool shown = false;
-    QStringList captions;
-    std::vector<std::pair<int, int>> positions;
-    QStringList lines;
-    std::vector<TResultsPage> pages;
-    int resultsShown = 0;
-
-    void showProgress() override { shown = true; }
-    void hideProgress() override { shown = false; }
-    void setCaption(const QString& caption) override { captions << caption; }
-    void setPosition(int done, int total) override { positions.emplace_back(done, total); }
-    void clearConsole() override { lines.clear(); }
-    void addLine(const QString& line) override { lines << line; }
-    void clearResults() override {}
-    void showResults(const TBuildResults&) override { ++resultsShown; }
-    void showPage(TResultsPage page) override { pages.push_back(page); }
-};
 
 class TDriverDialogs : public TRecordingDialogs {
 public:
@@ -58,13 +38,8 @@ protected:
 
     bool build(int flags)
     {
-        views = TRecordingViews();
-        driverDialogs.calls.clear();
-        TBuildContext context = MakeBuildContext(Tdm(), state);
-        context.Dialogs = &driverDialogs;
-        context.Progress = &views;
-        context.Console = &views;
-        context.Results = &views;
+        TBuildContext context = RecordingContext(views, driverDialogs, state);
+        context.HostAddresses = [] { return QStringList{"192.168.1.10"}; };  // the user settings' host
         context.SizeReport = [this] {
             ++sizeReports;
             return QStringList{"size report"};
@@ -231,9 +206,8 @@ TEST_F(BuildDriverTest, NetworkCheckOnlyForAnIncompleteStaticAddress)
         writeProjectSetting("GATEWAY", "192.168.1.1");
         EXPECT_FALSE(build(bmDownload));
         EXPECT_EQ(driverDialogs.texts("setupDevice").size(), c.asks ? 1 : 0);
-        // The download step is not there yet: it says so and sends nothing.
-        EXPECT_EQ(driverDialogs.texts("warning").size(), 1);
-        EXPECT_TRUE(driverDialogs.texts("warning").value(0).startsWith("Download is not available yet"));
+        // The download runs (its tool is not installed here) without a word.
+        EXPECT_TRUE(driverDialogs.texts("warning").isEmpty());
     }
 }
 
