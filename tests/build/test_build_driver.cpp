@@ -188,6 +188,8 @@ TEST_F(BuildDriverTest, CompileAloneRegeneratesNothing)
 TEST_F(BuildDriverTest, NetworkCheckOnlyForAnIncompleteStaticAddress)
 {
     ASSERT_NO_FATAL_FAILURE(open("Bottling"));
+    // Were a download tool found, the panel it reaches is on this machine.
+    Tdm().UserConfigIni()->WriteString("EthernetController", "DOWNLOAD_IP", "127.0.0.1");
     struct Case {
         const char* what;
         QString dhcp, ip;
