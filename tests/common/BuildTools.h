@@ -21,12 +21,13 @@ inline QString LinkBuildTools(const TTestInstall& AInstall, const QString& ACros
     std::vector<std::pair<QString, QString>> links = {
         {build.filePath("kit/libvelmaris_kit.a"), "lib/host/libvelmaris_kit.a"},
         {build.filePath("kit/velmaris_runner.o"), "lib/host/velmaris_runner.o"},
+        {build.filePath("kit/kit.mk"), "lib/host/kit.mk"},
         {build.filePath("kit/cortex-m4f/libvelmaris_kit.a"), "lib/cortex-m4f/libvelmaris_kit.a"},
         {build.filePath("tools/bin/zapwrap"), "bin/zapwrap.exe"},
         {build.filePath("tools/bin/zapwrap"), "bin/zapwrap"},
     };
     // The 32-bit host kit, where the build has one.
-    for (const char* part : {"libvelmaris_kit.a", "velmaris_runner.o"})
+    for (const char* part : {"libvelmaris_kit.a", "velmaris_runner.o", "kit.mk"})
         if (const QString built = build.filePath(QStringLiteral("kit/host32/") + part); QFileInfo::exists(built))
             links.emplace_back(built, QStringLiteral("lib/host32/") + part);
     // The kit's headers and the generated header of its panel fonts.

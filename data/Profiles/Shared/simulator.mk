@@ -19,8 +19,11 @@ include ${PROJECT}/default.mk
 HOST_KIT ?= ${ROOT}/lib/host
 HOST_CPU ?=
 HOST_CC ?= gcc
+# The flags that the kit's own build asks of the programs that link it.
+HOST_KIT_FLAGS :=
+-include ${HOST_KIT}/kit.mk
 
-CFLAGS := ${HOST_CPU} -std=gnu11 -g -O1 -Wall -Dmain=hmi_ProjectMain -I${PROJECT} -I"${ROOT}/include"
+CFLAGS := ${HOST_CPU} ${HOST_KIT_FLAGS} -std=gnu11 -g -O1 -Wall -Dmain=hmi_ProjectMain -I${PROJECT} -I"${ROOT}/include"
 
 include ${PROJECT}/frames.mk
 -include $(wildcard *.d)
@@ -32,7 +35,7 @@ vpath %.c ${PROJECT}
 # host program does not take); ${TARGET}.axf marks the linked program.
 ${TARGET}.axf: main.o ${HOST_KIT}/libvelmaris_kit.a ${HOST_KIT}/velmaris_runner.o ${PROJECT}/frames.mk
 	@echo "  LD    ${TARGET}"
-	@"${HOST_CC}" ${HOST_CPU} -o "${TARGET}" $(filter %.o,$^) "${HOST_KIT}/libvelmaris_kit.a" -rdynamic -lm
+	@"${HOST_CC}" ${HOST_CPU} ${HOST_KIT_FLAGS} -o "${TARGET}" $(filter %.o,$^) "${HOST_KIT}/libvelmaris_kit.a" -rdynamic -lm
 	@touch "$@"
 
 all: ${TARGET}.axf
