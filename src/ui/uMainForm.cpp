@@ -36,6 +36,7 @@
 #include "ui/uProgrammingTypeForm.h"
 #include "ui/uProgressForm.h"
 #include "ui/uSetupSerialDeviceForm.h"
+#include "ui/uUpdateSabrix8Form.h"
 #include "ui/uViewFilesForm.h"
 #include "ui/uWelcomeForm.h"
 #include "ui/uMainActions.h"
@@ -93,7 +94,6 @@ struct TComing {
 const TComing ComingEntries[] = {
     {"CurveTool", "Curves come with the frame editor."},
     {"ConvertToCurveObjects", "Curves come with the frame editor."},
-    {"UpdateSabrix8", "Updating the panel's firmware comes with the download tools."},
 };
 
 QString defaultChooser(QWidget* AParent, bool ASave, const QString& ATitle, const QString& AStart,
@@ -401,6 +401,10 @@ void TMainForm::connectRunCommands()
         connect(a.action(QLatin1String(name)), &QAction::triggered, this, [this, f = flags] { BuildProject(f); });
     connect(a.action(QStringLiteral("DownloadFile")), &QAction::triggered, this, [this] { DownloadUserFile(); });
     connect(a.action(QStringLiteral("SetupDevice")), &QAction::triggered, this, [this] { SetupDevice(); });
+    connect(a.action(QStringLiteral("UpdateSabrix8")), &QAction::triggered, this, [this] {
+        TUpdateSabrix8Form dialog(this, FDm, *FDownloadProgress);
+        execDialog(dialog);
+    });
     connect(a.action(QStringLiteral("Simulate")), &QAction::triggered, this, [this] { Simulate(); });
     connect(a.action(QStringLiteral("Console")), &QAction::triggered, this, [this] { openConsole(); });
     QAction* usb = a.action(QStringLiteral("AutoUSBMode"));

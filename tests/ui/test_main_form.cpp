@@ -98,9 +98,9 @@ TEST_F(MainFormTest, MenusFollowTheOpenProject)
     EXPECT_TRUE(form->Actions().action("BuildRender")->isEnabled());
 
     // Entries whose windows come later say so instead of pretending.
-    QAction* update = form->Actions().action("UpdateSabrix8");
-    EXPECT_FALSE(update->isEnabled());
-    EXPECT_TRUE(update->toolTip().contains("firmware")) << update->toolTip().toStdString();
+    QAction* curve = form->Actions().action("CurveTool");
+    EXPECT_FALSE(curve->isEnabled());
+    EXPECT_TRUE(curve->toolTip().contains("Curves")) << curve->toolTip().toStdString();
     EXPECT_TRUE(form->Actions().action("RegisterDevices")->isEnabled());
     EXPECT_TRUE(form->Actions().action("NewVirtualTag")->isEnabled());
 }
