@@ -71,6 +71,7 @@ TUpdateSabrix8Form::TUpdateSabrix8Form(QWidget* AParent, TDataModule& ADm, TProg
     setObjectName(QStringLiteral("UpdateSabrix8Form"));
     FVersion->setReadOnly(true);
     FUpdate->setDefault(true);
+    setMinimumWidth(320);
     auto* fields = new QFormLayout;
     fields->addRow(FModelLabel, FModels);
     fields->addRow(FVersionLabel, FVersion);
