@@ -130,13 +130,11 @@ void TUpdateSabrix8Form::Update()
         FDm.Dialogs().information(QStringLiteral("The item is blank"));
         return;
     }
-    // The image comes with the installation; without it the tool could only fail.
+    // Image and tool come with the installation; without them the update could only fail.
     const QString image = Sabrix8ImagePath(FDm, model);
-    if (!QFileInfo(image).isFile()) {
-        FDm.Dialogs().error(Fmt(QStringLiteral("The Sabrix8 image for %s is not installed:\r\n%s"), model,
-                                QDir::toNativeSeparators(image)));
+    if (!installed(image, Fmt(QStringLiteral("The Sabrix8 image for %s is not installed:"), model))
+        || !installed(toolPath(), QStringLiteral("The firmware tool is not installed:")))
         return;
-    }
     FDm.Dialogs().information(Fmt(QStringLiteral("%s\r\n%s\r\n%s"), lang("MsgRotary1"), lang("MsgUSBConnect"),
                                   lang("MsgReboot")));
     const QString caption = QStringLiteral("Update ") + model + QStringLiteral("'s Sabrix8");
@@ -149,12 +147,25 @@ void TUpdateSabrix8Form::Update()
 }
 
 // The tool's result is not judged: it says on its own output what went wrong.
+QString TUpdateSabrix8Form::toolPath() const
+{
+    return QDir(FDm.BinDir()).filePath(QStringLiteral("dfuprog"));
+}
+
+// True when the file is there; otherwise says which file is missing.
+bool TUpdateSabrix8Form::installed(const QString& AFile, const QString& AMessage) const
+{
+    if (QFileInfo(AFile).isFile())
+        return true;
+    FDm.Dialogs().error(AMessage + QStringLiteral("\r\n") + QDir::toNativeSeparators(AFile));
+    return false;
+}
+
 void TUpdateSabrix8Form::runTool(const QString& AImage)
 {
     TConsoleOptions options;
     options.OnIdle = [this] { FProgress.idle(); };
-    const QString bin = FDm.BinDir();
-    RunAndCollect(QDir(bin).filePath(QStringLiteral("dfuprog")), Sabrix8ToolArguments(AImage), bin,
+    RunAndCollect(toolPath(), Sabrix8ToolArguments(AImage), FDm.BinDir(),
                   [this](TOutputCollector&, const QString& ALine) {
                       if (const auto count = progressCount(ALine)) {
                           FProgress.ShowProgress(count->first, count->second);

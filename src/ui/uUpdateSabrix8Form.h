@@ -42,6 +42,8 @@ private:
     void loadLanguage();
     void loadModels();
     void showVersion();
+    QString toolPath() const;
+    bool installed(const QString& AFile, const QString& AMessage) const;
     void runTool(const QString& AImage);
 
     TDataModule& FDm;

@@ -82,20 +82,34 @@ TEST_F(UpdateSabrix8Test, VersionFollowsTheSelectedModel)
     }
 }
 
-// The variant takes the base model's image; when that is not installed the
-// user learns which file is missing and the tool does not run.
-TEST_F(UpdateSabrix8Test, MissingImageIsNamedAndNothingRuns)
+// The variant takes the base model's image; when the image or the tool is
+// not installed the user learns which file is missing and nothing runs.
+TEST_F(UpdateSabrix8Test, MissingFilesAreNamedAndNothingRuns)
 {
-    standInDfuprog();
-    auto dialog = openDialog("ZNT-7000-E");
-    dialog->Update();
-    ASSERT_EQ(dialogs.texts("error").size(), 1);
-    EXPECT_TRUE(dialogs.texts("error")[0].contains("ZNT-7000-E"));
-    EXPECT_TRUE(dialogs.texts("error")[0].endsWith(imagePath("ZNT-7000"))) << dialogs.texts("error")[0].toStdString();
-    EXPECT_TRUE(dialogs.texts("information").isEmpty());
-    EXPECT_TRUE(toolCalls().isEmpty());
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(form->DownloadProgress()->isVisible());
+    const struct {
+        bool image, tool;
+        const char* says;
+        QString missing;
+    } cases[] = {
+        {false, true, "The Sabrix8 image for ZNT-7000-E is not installed:", imagePath("ZNT-7000")},
+        {true, false, "The firmware tool is not installed:", install->path("bin/dfuprog")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        QFile::remove(imagePath("ZNT-7000"));
+        QFile::remove(install->path("bin/dfuprog"));
+        if (c.image)
+            WriteTestFile(imagePath("ZNT-7000"), "image");
+        if (c.tool)
+            standInDfuprog();
+        auto dialog = openDialog("ZNT-7000-E");
+        dialog->Update();
+        EXPECT_EQ(dialogs.texts("error"), QStringList{c.says + QString("\r\n") + c.missing});
+        EXPECT_TRUE(dialogs.texts("information").isEmpty());
+        EXPECT_TRUE(toolCalls().isEmpty());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(form->DownloadProgress()->isVisible());
+    }
 }
 
 TEST_F(UpdateSabrix8Test, UpdateCommandRunsTheToolWithTheModelsImage)
