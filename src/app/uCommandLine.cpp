@@ -251,10 +251,7 @@ bool simulateArgs(const QStringList& args, QString& project, QString& script)
 int runSimulatedScript(const TSimulatorProgram& AProgram, const QString& AScript)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : AProgram.Environment)
-        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(AProgram.Environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
     std::fflush(stdout);

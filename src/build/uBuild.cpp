@@ -160,6 +160,8 @@ private:
     void listEbFontUses();
     void compile();
     void compileForHost();
+    int jobs() const;
+    TConsoleOptions toolOptions() const;
     QString runTool(const QString& ATool, const QStringList& AParameters, const TOutputCollector::TCallback& AHandler);
     bool makeLine(const QString& ALine);
     void judge();
@@ -245,13 +247,25 @@ void TBuildRun::listEbFontUses()
     }
 }
 
-QString TBuildRun::runTool(const QString& ATool, const QStringList& AParameters,
-                           const TOutputCollector::TCallback& AHandler)
+// Parallel jobs of make: the context's, or the number of processors.
+int TBuildRun::jobs() const
+{
+    return FContext.Jobs > 0 ? FContext.Jobs : std::max(1, QThread::idealThreadCount());
+}
+
+// The build's tools see the installation's tool folders and keep the progress alive.
+TConsoleOptions TBuildRun::toolOptions() const
 {
     TConsoleOptions options;
     options.Path = FToolPath;
     options.OnIdle = [this] { progress().idle(); };
-    return RunAndCollect(ATool, AParameters, FProjectDir, AHandler, options);
+    return options;
+}
+
+QString TBuildRun::runTool(const QString& ATool, const QStringList& AParameters,
+                           const TOutputCollector::TCallback& AHandler)
+{
+    return RunAndCollect(ATool, AParameters, FProjectDir, AHandler, toolOptions());
 }
 
 // A line of make: on the console, and a compile line moves the progress on.
@@ -274,9 +288,8 @@ void TBuildRun::compile()
     progress().setCaption(QStringLiteral("Building ..."));
     const TFileState bin = fileState(imageFile(QStringLiteral(".bin")));
     const TFileState bix = fileState(imageFile(QStringLiteral(".bix")));
-    const int jobs = FContext.Jobs > 0 ? FContext.Jobs : std::max(1, QThread::idealThreadCount());
     // Parallel jobs write whole lines: the console and the judge read them as make alone would.
-    runTool(MakeTool, {QStringLiteral("-j%1").arg(jobs), QStringLiteral("--output-sync=line")},
+    runTool(MakeTool, {QStringLiteral("-j%1").arg(jobs()), QStringLiteral("--output-sync=line")},
             [this](TOutputCollector&, const QString& ALine) { return makeLine(ALine); });
     progress().setPosition(100, 100);
     judge();
@@ -295,13 +308,9 @@ void TBuildRun::compileForHost()
     const QString folder = SimulatorFolder(FProjectDir);
     const QString program = SimulatorProgram(FProjectDir, state().TargetName);
     QDir().mkpath(folder);
-    const int jobs = FContext.Jobs > 0 ? FContext.Jobs : std::max(1, QThread::idealThreadCount());
     TOutputCollector collector([this](TOutputCollector&, const QString& ALine) { return makeLine(ALine); });
-    TConsoleOptions options;
-    options.Path = FToolPath;
-    options.OnIdle = [this] { progress().idle(); };
-    const int exitCode = RunConsoleCommand(MakeTool, SimulatorMakeArguments(FData.RootDir(), jobs), folder,
-                                           collector.Handler(), options);
+    const int exitCode = RunConsoleCommand(MakeTool, SimulatorMakeArguments(FData.RootDir(), jobs()), folder,
+                                           collector.Handler(), toolOptions());
     progress().setPosition(100, 100);
     judge();
     state().BuildSuccess = exitCode == 0 && QFileInfo(program).isExecutable();

@@ -40,8 +40,9 @@ TSimulatorProgram MakeSimulatorProgram(const TDataModule& AData, const QString& 
     program.Program = SimulatorProgram(AData.ProjectDir(), ATarget);
     program.Folder = SimulatorFolder(AData.ProjectDir());
     const TSimulatorSettings settings = TSimulatorSettings::Load(*AData.Project());
+    program.Environment = QProcessEnvironment::systemEnvironment();
     for (const TSimulatorEnvironmentEntry& entry : settings.Environment)
-        program.Environment << entry.Name + QLatin1Char('=') + entry.Value;
+        program.Environment.insert(entry.Name, entry.Value);
     program.Zoom = settings.Zoom;
     program.Problems = settings.Problems;
     return program;

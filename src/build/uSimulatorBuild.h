@@ -5,6 +5,7 @@
 // folder (bin/Profiles/Shared/simulator.mk). The kit of lib/host32 with -m32
 // gives the panel's 32-bit int, long and pointer sizes; without it (no
 // multilib compiler) the build takes lib/host and the host's own sizes.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -25,13 +26,13 @@ QString SimulatorProgram(const QString& AProjectDir, const QString& ATarget);
 // The arguments of make, run in the simulator folder.
 QStringList SimulatorMakeArguments(const QString& ARoot, int AJobs);
 
-// What the simulator starts: the built program, its folder, the variables
-// that move the project's connections on this machine ("NAME=VALUE"), the
-// window's zoom, and the problems of the settings file.
+// What the simulator starts: the built program, its folder, its environment
+// (ours, with the variables that move the project's connections on this
+// machine), the window's zoom, and the problems of the settings file.
 struct TSimulatorProgram {
     QString Program;
     QString Folder;
-    QStringList Environment;
+    QProcessEnvironment Environment;
     int Zoom = 1;
     QStringList Problems;
 };

@@ -13,9 +13,7 @@ TSimulatorLaunch MakeLaunch(const TSimulatorProgram& AProgram)
     launch.Program = AProgram.Program;
     launch.Arguments = {QStringLiteral("--live")};
     launch.Folder = AProgram.Folder;
-    launch.Environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : AProgram.Environment)
-        launch.Environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    launch.Environment = AProgram.Environment;
     return launch;
 }
 
