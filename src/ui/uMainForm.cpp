@@ -35,6 +35,7 @@
 #include "ui/uNewProjectForm.h"
 #include "ui/uProgrammingTypeForm.h"
 #include "ui/uProgressForm.h"
+#include "ui/uSetupEthernetDeviceForm.h"
 #include "ui/uSetupSerialDeviceForm.h"
 #include "ui/uUpdateSabrix8Form.h"
 #include "ui/uViewFilesForm.h"
@@ -126,6 +127,7 @@ TMainForm::TMainForm(TDataModule& ADataModule)
     FDialogs->onStatusText = [this](int APane, const QString& AText) { ShowStatus(APane, AText); };
     FDialogs->onOpenFrameEditor = [this](const QString& AFile) { FChildren->OpenHMI(AFile); };
     FDialogs->onOpenCodeEditor = [this](const QString& AFile, int ALine) { FChildren->ActivateFile(AFile, ALine); };
+    FDialogs->onSetupDevice = [this] { SetupDevice(); };
     FDialogs->onChangeTagNameInWidgets = [this](const QString& AOld, const QString& ANew) {
         FChildren->ChangeTagNameInWidgets(AOld, ANew);
     };
@@ -1046,14 +1048,33 @@ void TMainForm::DownloadUserFile()
         BuildProject(bmDownload, nullptr, file);
 }
 
+// A model without Ethernet: the serial port, or the word that USB needs no
+// settings. Otherwise the panel's network settings, saved with the project.
 void TMainForm::SetupDevice()
 {
-    if (!FDm.ProjectIsOpen() || FDm.Project()->CurrentDownloadInterface() != diSerial) {
-        FDm.Dialogs().openSetupDevice();
+    if (!FDm.ProjectIsOpen())
+        return;
+    TProject& project = *FDm.Project();
+    const TPadDriver& pad = *FDm.PadDriver();
+    const TDownloadInterface current = project.CurrentDownloadInterface();
+    if (!pad.GetInterfaces().contains(QStringLiteral("TCPIP"))) {
+        if (current == diSerial) {
+            TSetupSerialDeviceForm form(*FDm.UserConfigIni(), {}, this);
+            if (execDialog(form) == QDialog::Accepted)
+                ShowStatus(1, pad.Text());
+        } else if (current == diUSB) {
+            Dialogs().information(LangStr(QStringLiteral("Main.MsgUSBNeedNoConfig"), QStringLiteral("\r")));
+        }
         return;
     }
-    TSetupSerialDeviceForm form(*FDm.UserConfigIni(), {}, this);
-    execDialog(form);
+    TSetupEthernetDeviceForm form(ReadEthernetSettings(project, *FDm.UserConfigIni()), current,
+                                  pad.TotalDownloadInterfaces() > 1, Dialogs(), this);
+    if (execDialog(form) != QDialog::Accepted)
+        return;
+    const TDownloadInterface chosen = form.USBSelected() ? diUSB : pad.DefaultDownloadInterface();
+    WriteEthernetSettings(form.Settings(), project, *FDm.UserConfigIni(), chosen == diEthernet);
+    SaveProject();
+    ShowStatus(1, pad.Text());
 }
 
 // The program of a running simulator is rebuilt: its window goes first.

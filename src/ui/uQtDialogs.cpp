@@ -105,4 +105,10 @@ void TQtDialogs::editConnection(THMIConnectionItem* connection)
         onEditConnection(connection);
 }
 
-void TQtDialogs::openSetupDevice() { statusText(2, QStringLiteral("Setting up the panel comes with the download tools.")); }
+void TQtDialogs::openSetupDevice()
+{
+    if (onSetupDevice)
+        onSetupDevice();
+    else
+        statusText(2, QStringLiteral("Setting up the panel comes with the download tools."));
+}

@@ -33,6 +33,8 @@ public:
     // The connection dialog of the workspace's "&Edit Connection".
     std::function<void(THMIConnectionItem*)> onEditConnection;
     std::function<void(const QString&)> onOpenLadderDesigner;
+    // The main window's "Setup Device" (a status text when not set).
+    std::function<void()> onSetupDevice;
 
 private:
     QString titleOr(const QString& title) const;
