@@ -326,13 +326,14 @@ TEST_F(SetupDeviceCommandTest, UsbOnlyModelNeedsNoSettings)
 // ---------------------------------------------------------------- panel search
 
 // A stand-in panel on the panel side of a namespace pair: it answers every
-// request with its MAC and name, to the host's port 23.
+// request with a reply per name (MAC ending in its position), to the
+// host's port 23.
 class TStandInPanel {
 public:
-    explicit TStandInPanel(const QByteArray& AName)
+    explicit TStandInPanel(const QList<QByteArray>& ANames)
     {
         FSocket.bind(QHostAddress::AnyIPv4, PanelSearchPort);
-        QObject::connect(&FSocket, &QUdpSocket::readyRead, [this, AName] {
+        QObject::connect(&FSocket, &QUdpSocket::readyRead, [this, ANames] {
             while (FSocket.hasPendingDatagrams()) {
                 QHostAddress from;
                 QByteArray request(int(FSocket.pendingDatagramSize()), '\0');
@@ -340,7 +341,8 @@ public:
                 if (request != PanelSearchRequest())
                     continue;
                 ++Requests;
-                FSocket.writeDatagram(reply(AName), from, PanelSearchPort);
+                for (int i = 0; i < ANames.size(); ++i)
+                    FSocket.writeDatagram(reply(ANames[i], char(i + 1)), from, PanelSearchPort);
             }
         });
     }
@@ -348,10 +350,10 @@ public:
     int Requests = 0;
 
 private:
-    static QByteArray reply(const QByteArray& AName)
+    static QByteArray reply(const QByteArray& AName, char ALast)
     {
         QByteArray bytes(120, '\0');
-        const char mac[] = {0x02, 0x5A, 0x54, 0x00, 0x10, 0x01};
+        const char mac[] = {0x02, 0x5A, 0x54, 0x00, 0x10, ALast};
         bytes.replace(9, 6, QByteArray(mac, 6));
         bytes.replace(19, AName.size(), AName);
         return bytes;
@@ -359,48 +361,91 @@ private:
     QUdpSocket FSocket;
 };
 
-TEST_F(SetupEthernetFormTest, PanelSearchFindsThePanelAcrossTheNetwork)
-{
-    QString why;
-    const std::unique_ptr<TNetPair> net = TNetPair::Make(&why);
-    if (!net)
-        GTEST_SKIP() << why.toStdString();
-    std::unique_ptr<TStandInPanel> panel;
+class PanelSearchFormTest : public DataModuleTest {
+protected:
+    void SetUp() override
     {
-        // A panel's socket listens on every address: one bound to its own
-        // address would not see the broadcast.
+        DataModuleTest::SetUp();
+        QString why;
+        net = TNetPair::Make(&why);
+        if (!net)
+            GTEST_SKIP() << why.toStdString();
+    }
+    // The stand-in on the panel side. Its socket listens on every address:
+    // one bound to its own address would not see the broadcast.
+    void startPanel(const QList<QByteArray>& ANames)
+    {
         TInNamespace side(net->PanelSpace);
         ASSERT_TRUE(side.Ok());
-        panel = std::make_unique<TStandInPanel>("Zentaro-Line1");
+        panel = std::make_unique<TStandInPanel>(ANames);
         ASSERT_TRUE(panel->Bound());
     }
-    TSearchForm search(Tdm().UserConfigIni());
-    search.BindingString = net->HostIp;
+    // The dialog opened on the host side, listening on the host's address.
+    std::unique_ptr<TSearchForm> openSearch(const std::function<void()>& ABefore = {})
     {
+        auto search = std::make_unique<TSearchForm>(Tdm().UserConfigIni());
+        search->BindingString = net->HostIp;
         TInNamespace side(net->HostSpace);
-        ASSERT_TRUE(side.Ok());
-        search.show();
+        EXPECT_TRUE(side.Ok());
+        if (ABefore)
+            ABefore();
+        search->show();
+        return search;
     }
-    EXPECT_EQ(search.windowTitle(), "Search Zentaro");
-    EXPECT_FALSE(search.FilterBox()->isChecked());
-    EXPECT_EQ(search.Grid()->horizontalHeaderItem(3)->text(), "Description");
-    EXPECT_FALSE(search.ProblemsLabel()->isVisible()) << search.ProblemsLabel()->text().toStdString();
-    QTRY_COMPARE_WITH_TIMEOUT(search.Grid()->rowCount(), 1, 5000);
-    EXPECT_EQ(search.Grid()->item(0, 0)->text(), net->PanelIp);
-    EXPECT_EQ(search.Grid()->item(0, 1)->text(), "23");
-    EXPECT_EQ(search.Grid()->item(0, 2)->text(), "02:5A:54:00:10:01");
-    EXPECT_EQ(search.Grid()->item(0, 3)->text(), "Zentaro-Line1");
+    static QString cellText(const TSearchForm& ASearch, int ARow, int AColumn)
+    {
+        const QTableWidgetItem* item = ASearch.Grid()->item(ARow, AColumn);
+        return item ? item->text() : QString();
+    }
+
+    std::unique_ptr<TNetPair> net;
+    std::unique_ptr<TStandInPanel> panel;
+};
+
+TEST_F(PanelSearchFormTest, FindsThePanelAndOkReturnsIt)
+{
+    startPanel({"Zentaro-Line1"});
+    auto search = openSearch();
+    EXPECT_EQ(search->windowTitle(), "Search Zentaro");
+    EXPECT_FALSE(search->FilterBox()->isChecked());
+    EXPECT_EQ(search->Grid()->horizontalHeaderItem(3)->text(), "Description");
+    EXPECT_FALSE(search->ProblemsLabel()->isVisible()) << search->ProblemsLabel()->text().toStdString();
+    QTRY_COMPARE_WITH_TIMEOUT(search->Grid()->rowCount(), 1, 5000);
+    const QStringList row{cellText(*search, 0, 0), cellText(*search, 0, 1), cellText(*search, 0, 2),
+                          cellText(*search, 0, 3)};
+    EXPECT_EQ(row, QStringList({net->PanelIp, "23", "02:5A:54:00:10:01", "Zentaro-Line1"}));
 
     QTRY_VERIFY_WITH_TIMEOUT(panel->Requests >= 2, 3000);  // asked again every second
-    EXPECT_EQ(search.Grid()->rowCount(), 1) << "the same MAC once";
+    EXPECT_EQ(search->Grid()->rowCount(), 1) << "the same MAC once";
 
-    search.Grid()->selectRow(0);
-    search.accept();
-    ASSERT_TRUE(search.SelectedRow());
-    EXPECT_EQ(search.SelectedRow()->mac, "02:5A:54:00:10:01");
-    EXPECT_EQ(search.SelectedRow()->ip, net->PanelIp);
-    EXPECT_FALSE(search.Search().Requesting());
-    EXPECT_FALSE(search.Search().Listening());
+    search->Grid()->selectRow(0);
+    search->accept();
+    ASSERT_TRUE(search->SelectedRow());
+    EXPECT_EQ(search->SelectedRow()->mac, "02:5A:54:00:10:01");
+    EXPECT_EQ(search->SelectedRow()->ip, net->PanelIp);
+    EXPECT_FALSE(search->Search().Listening());
+}
+
+// The BOOTP port held by another program: the dialog says so and the
+// answers on port 23 still come in; the filter, switched off, lets the
+// next answers of a stranger in; Cancel stops the requests.
+TEST_F(PanelSearchFormTest, BlockedListenerIsSaidAndTheFilterCanBeSwitchedOff)
+{
+    startPanel({"Zentaro-Line1", "Stranger"});
+    QUdpSocket holder;
+    auto search = openSearch([&] { ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, BootpServerPort)); });
+    EXPECT_TRUE(search->ProblemsLabel()->isVisible());
+    EXPECT_TRUE(search->ProblemsLabel()->text().contains("UDP port 67")) << search->ProblemsLabel()->text().toStdString();
+    QTRY_COMPARE_WITH_TIMEOUT(search->Grid()->rowCount(), 1, 5000);
+    EXPECT_EQ(cellText(*search, 0, 3), "Zentaro-Line1");
+
+    QTest::mouseClick(search->FilterBox(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(search->Grid()->rowCount(), 2, 5000);
+    EXPECT_EQ(cellText(*search, 1, 3), "Stranger");
+
+    search->reject();
+    EXPECT_FALSE(search->Search().Requesting());
+    EXPECT_FALSE(search->SelectedRow());
 }
 
 } // namespace
