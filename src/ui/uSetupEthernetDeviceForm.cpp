@@ -29,12 +29,13 @@ QString caption(const char* AKey, const char* AEnglish)
     return LangStrOr(QStringLiteral("SetupEthernetDevice.") + QLatin1String(AKey), QString::fromUtf8(AEnglish));
 }
 
-// An address field; disabled, it is painted silver.
+// An address field; disabled, it is painted silver, its text still readable.
 QLineEdit* addressEdit(const QString& AName, const QString& AAccessible)
 {
     auto* edit = Named(new QLineEdit, AName, AAccessible);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Disabled, QPalette::Base, QColor(192, 192, 192));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
     edit->setPalette(palette);
     edit->setMaxLength(17);
     return edit;
@@ -134,7 +135,7 @@ QWidget* TSetupEthernetDeviceForm::createDownloadPanel()
     form->addRow(BuddyLabel(caption("HostIP", "&Host IP Address :"), FHost), FHost);
     form->addRow(QString(), FSameAsRuntime);
     form->addRow(BuddyLabel(caption("DownloadIP", "Download IP &Address :"), FDownloadIP), FDownloadIP);
-    form->addRow(BuddyLabel(caption("MAC", "MA&C Address :"), FMAC), FMAC);
+    form->addRow(BuddyLabel(caption("MAC", "MAC Add&ress :"), FMAC), FMAC);
     form->addRow(QString(), FSearch);
     FHost->setMinimumWidth(160);
     return FDownloadPanel;
