@@ -67,7 +67,8 @@ public:
     bool BuildProject(int AFlags, TBuildState* AState = nullptr, const QString& AImageFile = QString());
     // "Download File (User bin)": a chosen image file goes to the panel.
     void DownloadUserFile();
-    // "Setup Device": the serial port of a serial download, else the panel's network setup.
+    // "Setup Device": for a model with Ethernet the panel's network setup, stored
+    // and saved with the project; else the serial port, or word that USB needs none.
     void SetupDevice();
     TProgressForm* DownloadProgress() const { return FDownloadProgress; }
     // Builds the project for this machine and opens the simulator's window.
