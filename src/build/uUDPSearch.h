@@ -118,7 +118,7 @@ public:
     std::function<void()> onRowsChanged;
 
 private:
-    void openListeners(const QHostAddress& AAddress);
+    void openListeners();
     void sendRequest();
     void readRequests();
     void readBootp();
@@ -191,5 +191,6 @@ private:
     QTimer* FTimer;
     QList<TModuleRow> FRows;
     QSet<QString> FSeen;
-    int FPosition = 0;
+    int FPosition = 0;  // steps taken
+    bool FRunning = false;
 };
