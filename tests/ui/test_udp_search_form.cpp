@@ -61,6 +61,17 @@ class UDPSearchFormTest : public DeviceDialogsTest {
 protected:
     static QToolButton* tool(const QWidget& w, const char* name) { return child<QToolButton>(w, name); }
     static QString scanText(const QWidget& w) { return child<QAction>(w, "acScan")->text(); }
+    // The user picks a row that the dialog lists and presses Connect.
+    static void connectTo(TUDPSearchForm& f, const QString& type, const QString& ip, const QString& name)
+    {
+        TModuleRow row;
+        row.CONNTYPE = type;
+        row.IP = ip;
+        row.Name = name;
+        f.addRow(row);
+        f.grid()->selectRow(f.grid()->rowCount() - 1);
+        tool(f, "btnConnect")->click();
+    }
     static QString cell(const TUDPSearchForm& f, int row, int column)
     {
         const QTableWidgetItem* item = f.grid()->item(row, column);
@@ -142,12 +153,7 @@ TEST_F(UDPSearchFormTest, ConnectTakesOnlyRowsOfTheBroadcastAndClearEmptiesTheGr
 {
     TUDPSearchForm form(nullptr, Tdm());
     form.show();
-    TModuleRow other;
-    other.CONNTYPE = "TCP Manual";
-    other.IP = "10.0.0.9";
-    form.addRow(other);
-    form.grid()->selectRow(0);
-    tool(form, "btnConnect")->click();
+    connectTo(form, "TCP Manual", "10.0.0.9", "Other");
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_TRUE(form.Chosen().IP.isEmpty());
 
@@ -192,14 +198,7 @@ TEST_F(UDPSearchFormTest, SearchMakesAConnectionToTheChosenModuleAndSelectsIt)
         then<TDevicesForm>([&](TDevicesForm& f) {
             choose(f, "cbProtocol", "Modbus TCP Master");
             choose(f, "cbSeries", "NEX_series");
-            then<TUDPSearchForm>([](TUDPSearchForm& s) {
-                TModuleRow row;
-                row.IP = "10.78.0.2";
-                row.Name = "IO-1";
-                s.addRow(row);
-                s.grid()->selectRow(0);
-                tool(s, "btnConnect")->click();
-            });
+            then<TUDPSearchForm>([](TUDPSearchForm& s) { connectTo(s, "TCP BroadCast", "10.78.0.2", "IO-1"); });
             then<TConnectionForm>([&](TConnectionForm& d) {
                 EXPECT_EQ(child<QLineEdit>(d, "edName")->text(), "IO_1");
                 EXPECT_EQ(child<QLineEdit>(d, "edIP")->text(), "10.78.0.2");
