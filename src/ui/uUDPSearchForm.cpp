@@ -20,8 +20,20 @@
 namespace {
 
 // The grid's columns: the hidden TCPTYPE, then what the user sees.
-enum TModuleColumn { colTCPType, colConnType, colIP, colName, colAlias, colMask, colGateway, colMAC, colDHCP, colCount };
+enum TModuleColumn {
+    colTCPType,
+    colConnType,
+    colIP,
+    colName,
+    colAlias,
+    colMask,
+    colGateway,
+    colMAC,
+    colDHCP,
+    colCount
+};
 const char* const ColumnKeys[colCount] = {"", "Type", "IPPort", "Name", "Alias", "Mask", "Gateway", "MAC", "DHCP"};
+const int ColumnWidths[colCount] = {0, 110, 110, 120, 120, 110, 110, 140, 50};
 const QString BroadcastFound = QStringLiteral("TCP BroadCast");
 
 QString Lang(const char* key) { return LangStr(QStringLiteral("UDPSearch.") + QLatin1String(key)); }
@@ -76,8 +88,9 @@ void TUDPSearchForm::buildLayout()
     FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FGrid->verticalHeader()->hide();
     FGrid->horizontalHeader()->setStretchLastSection(true);
+    for (int column = colConnType; column < colCount; ++column)
+        FGrid->setColumnWidth(column, ColumnWidths[column]);
     FGrid->setColumnHidden(colTCPType, true);
-    FGrid->setColumnWidth(colMAC, 130);
     connect(FGrid, &QTableWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
     connect(FGrid, &QTableWidget::cellDoubleClicked, this, [this](int row) { chooseRow(row); });
 
@@ -91,7 +104,7 @@ void TUDPSearchForm::buildLayout()
     layout->addWidget(FGrid, 1);
     layout->addWidget(pbScan);
     layout->addWidget(lbStatus);
-    resize(820, 360);
+    resize(900, 360);
 }
 
 QToolBar* TUDPSearchForm::buildToolBar()

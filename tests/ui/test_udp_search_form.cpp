@@ -101,7 +101,8 @@ TEST_F(UDPSearchFormTest, AScanListsTheAnsweringModuleOnceAndConnectHandsItBack)
     TUDPSearchForm form(nullptr, Tdm());
     form.show();
     EXPECT_EQ(form.windowTitle(), LangStr("UDPSearch.UDPSearch"));
-    EXPECT_EQ(headers(form.grid()), QStringList({"Type", "IP/Port", "Name", "Alias", "Mask", "Gateway", "MAC", "DHCP"}));
+    EXPECT_EQ(headers(form.grid()),
+              QStringList({"Type", "IP/Port", "Name", "Alias", "Mask", "Gateway", "MAC", "DHCP"}));
     QProgressBar* bar = child<QProgressBar>(form, "pbScan");
     QLabel* status = child<QLabel>(form, "lbStatus");
     form.scan().DurationMs = 1500;
