@@ -16,6 +16,7 @@
 #include "ui/uDeviceIoForm.h"
 #include "ui/uDeviceSelectionForm.h"
 #include "ui/uDialogParts.h"
+#include "ui/uUDPSearchForm.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -49,8 +50,6 @@ const char* const ColumnKeys[colCountOfColumns] = {"ColTagName",      "ColTagDes
 
 const QStringList WriteAOModes = {QStringLiteral("0: FC6/16 (Fast)"), QStringLiteral("1: FC6/16 (Auto)"),
                                   QStringLiteral("2: FC6 (Single)"), QStringLiteral("3: FC16 (Block)")};
-const QString SearchComing = QStringLiteral("The network scan comes with the download and discovery tools; "
-                                            "choose the model with the button beside the model field.");
 
 QVariant CellOf(const TDeviceTagRow& r, int column)
 {
@@ -341,8 +340,6 @@ void TDevicesForm::seriesChanged()
     const bool edit = SameName(verb, QLatin1String("Edit"));
     btnSetup->setVisible(search || edit);
     btnSetup->setText(Lang(search ? "Setup1" : "Setup2"));
-    btnSetup->setEnabled(!search);
-    btnSetup->setToolTip(search ? SearchComing : QString());
     btnAddTags->setVisible(SameName(verb, QLatin1String("Select")));
     const bool manual = SameName(seriesKey(QStringLiteral("Import")), QLatin1String("Manual"));
     SetRowVisible(lbModel, edModel, !manual);
@@ -400,11 +397,33 @@ void TDevicesForm::runSetup()
     const QString verb = seriesKey(QStringLiteral("Verb"));
     if (SameName(verb, QLatin1String("Edit")))
         addTags();
-    else if (!SameName(verb, QLatin1String("Search")) || !searchModbusDevices())
+    else {
+        if (SameName(verb, QLatin1String("Search")))
+            searchModbusDevices();
         selectModel();
+    }
 }
 
-bool TDevicesForm::searchModbusDevices() { return false; }
+// The module chosen in the scan becomes a TCP/IP connection, which the user
+// checks in the connection dialog before it joins the project.
+bool TDevicesForm::searchModbusDevices()
+{
+    TProject* project = FDm.Project();
+    if (!project)
+        return false;
+    TUDPSearchForm scan(this, FDm);
+    if (execDialog(scan) != QDialog::Accepted)
+        return false;
+    std::unique_ptr<THMIConnectionItem> made = ModuleConnection(*project->ConnectionItems(), scan.Chosen());
+    TConnectionForm dialog(this, FDm);
+    dialog.setConnection(made.get());
+    if (execDialog(dialog) != QDialog::Accepted)
+        return false;
+    const THMIConnectionItem* added = project->ConnectionItems()->AddConnection(std::move(made));
+    if (added)
+        fillConnections(added->Name());
+    return added != nullptr;
+}
 
 void TDevicesForm::selectModel()
 {

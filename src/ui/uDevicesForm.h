@@ -42,8 +42,9 @@ public:
     std::function<THMIConnectionItem*()> newConnection;
 
     // ---- the dialog's commands ----------------------------------------------
-    // The set-up of the series' "Verb": the model selection ("Select",
-    // "Search") or the import ("Edit"); a name is assigned when there is none.
+    // The set-up of the series' "Verb": the model selection ("Select"; for
+    // "Search" after the network scan) or the import ("Edit"); a name is
+    // assigned when there is none.
     void runSetup();
     void selectModel();
     void addTags();  // the import dialog
@@ -52,8 +53,9 @@ public:
     void clearAllTags();
     // The row in the tag editor, its name locked.
     void editRow(int row);
-    // The network scan for Modbus modules behind the "Search" set-up; it comes
-    // with the discovery tools. Returns whether it chose a module.
+    // The network scan for Modbus modules behind the "Search" set-up: the
+    // chosen module becomes a TCP/IP connection through the connection dialog
+    // and is selected. Returns whether a connection was added.
     bool searchModbusDevices();
 
     // The checks of OK in order; an accepted device takes the fields.

@@ -99,8 +99,7 @@ TEST_F(DeviceFormTest, WhatShowsFollowsProtocolAndSeries)
     QPushButton* setup = child<QPushButton>(*form, "btnSetup");
     EXPECT_TRUE(setup->isVisible());
     EXPECT_EQ(setup->text(), LangStr("Devices.Setup1"));
-    EXPECT_FALSE(setup->isEnabled()) << "the network scan comes with the discovery tools";
-    EXPECT_FALSE(setup->toolTip().isEmpty());
+    EXPECT_TRUE(setup->isEnabled());
     EXPECT_TRUE(child<QPushButton>(*form, "btnModel")->isVisible());
     EXPECT_FALSE(child<QPushButton>(*form, "btnAddTags")->isVisible());
     QTableView* tags = form->tagView();
