@@ -16,6 +16,7 @@
 #include "project/uIniObject.h"
 #include "project/uPlatform.h"
 #include "project/uProject.h"
+#include "ui/uBuildProgressBar.h"
 #include "ui/uProgressForm.h"
 #include "ui/uResultsPanel.h"
 
@@ -73,22 +74,25 @@ private:
     QByteArray FOutput;
 };
 
-// What the progress window showed, sampled on every turn of the wait and on
-// every move of its gauge; a state is kept once however long it lasted.
+// What the progress window showed (and the status bar's caption beside it),
+// sampled on every turn of the wait and on every move of its gauge; a state
+// is kept once however long it lasted.
 struct TShown {
     bool Visible = false;
     QString Caption;
     int Position = 0, Total = 0;
+    QString Status;
     qint64 At = 0;  // milliseconds since recording began
     bool sameAs(const TShown& A) const
     {
-        return Visible == A.Visible && Caption == A.Caption && Position == A.Position && Total == A.Total;
+        return Visible == A.Visible && Caption == A.Caption && Position == A.Position && Total == A.Total
+               && Status == A.Status;
     }
 };
 
 class TProgressRecorder {
 public:
-    explicit TProgressRecorder(TProgressForm& AForm) : FForm(AForm)
+    TProgressRecorder(TProgressForm& AForm, const TBuildProgressBar& AStatus) : FForm(AForm), FStatus(AStatus)
     {
         FClock.start();
         auto* gauge = AForm.findChild<QProgressBar*>(QStringLiteral("gauge"));
@@ -98,7 +102,8 @@ public:
     }
     void sample()
     {
-        const TShown now{FForm.isVisible(), FForm.caption(), FForm.position(), FForm.total(), FClock.elapsed()};
+        const TShown now{FForm.isVisible(), FForm.caption(), FForm.position(), FForm.total(), FStatus.caption(),
+                         FClock.elapsed()};
         if (Shown.empty() || !Shown.back().sameAs(now))
             Shown.push_back(now);
     }
@@ -108,7 +113,12 @@ public:
         QStringList lines;
         for (const TShown& s : Shown)
             if (s.Visible)
-                lines << QStringLiteral("%1 ms: \"%2\" %3/%4").arg(s.At).arg(s.Caption).arg(s.Position).arg(s.Total);
+                lines << QStringLiteral("%1 ms: \"%2\" %3/%4 (status bar: \"%5\")")
+                             .arg(s.At)
+                             .arg(s.Caption)
+                             .arg(s.Position)
+                             .arg(s.Total)
+                             .arg(s.Status);
         return lines;
     }
 
@@ -116,6 +126,7 @@ public:
 
 private:
     TProgressForm& FForm;
+    const TBuildProgressBar& FStatus;
     QTimer FTimer;
     QElapsedTimer FClock;
 };
@@ -218,7 +229,7 @@ TEST_F(RunDownloadE2ETest, RunBuildsTheDemoAndThePanelReceivesItsImage)
     writeSettings();
     startPanel();
     slowLink();
-    TProgressRecorder recorder(*form->DownloadProgress());
+    TProgressRecorder recorder(*form->DownloadProgress(), *form->Progress());
 
     form->show();
     form->activateWindow();
@@ -263,6 +274,9 @@ TEST_F(RunDownloadE2ETest, RunBuildsTheDemoAndThePanelReceivesItsImage)
         return s.Caption == "Downloading ..." && s.Total == image.size() && s.Position > 0 && s.Position < s.Total;
     })) << log.join('\n').toStdString();
     EXPECT_TRUE(shown([&](const TShown& s) { return s.Total == image.size() && s.Position == s.Total; }))
+        << log.join('\n').toStdString();
+    // The status bar no longer tells of the compile while the image goes out.
+    EXPECT_FALSE(shown([](const TShown& s) { return s.Status != "Download in progress ..."; }))
         << log.join('\n').toStdString();
     EXPECT_FALSE(form->DownloadProgress()->isVisible());
 }
