@@ -413,9 +413,12 @@ void TBuildRun::download(const QString& AImageFile)
     const TDownloadEnvironment environment{FContext.Macros ? FContext.Macros : &GlobalQV(), FContext.Dialogs,
                                            FContext.HostAddresses};
     const TDownloadCommand command = BuildDownloadCommand(settings, environment, AImageFile);
+    const QString caption = QStringLiteral("Download in progress ...");
+    // The build's own progress tells of the download too, not of the last compile.
+    progress().setCaption(caption);
     TBarDownloadProgress bar(progress(), ReadProgressTexts(FContext.Lang));
     IDownloadProgress& window = FContext.DownloadProgress ? *FContext.DownloadProgress : bar;
-    TDownloadShown shown(window, QStringLiteral("Download in progress ..."));
+    TDownloadShown shown(window, caption);
     FContext.Results->showPage(TResultsPage::Output);
     if (settings.Interface == diSerial
         && FContext.Dialogs->question(messageText(SerialDownloadWarning)) != TDialogAnswer::Yes)

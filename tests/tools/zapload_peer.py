@@ -6,7 +6,9 @@
          or let a stranger's datagrams reach the client;
   panel  a panel in boot mode: waits for the magic packet, asks for its
          address by BOOTP, checks the answer, takes the address and then
-         takes the image by TFTP as above.
+         takes the image by TFTP as above;
+  wake   a panel that has its address and a TFTP server of its own (a
+         real one beside it): the wake-up and the BOOTP exchange only.
 
 Each prints "ready" once it listens, "ok ..." when it did its part, and
 "FAIL ..." (exit code 1) when the other side broke the protocol.
@@ -215,9 +217,15 @@ def be_panel(args):
     serve_tftp(args, listen)
 
 
+def be_waking_panel(args):
+    mac = bytes.fromhex(args.mac.replace(":", ""))
+    await_magic(args, mac)
+    ask_address(args, mac)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("role", choices=["tftp", "panel"])
+    parser.add_argument("role", choices=["tftp", "panel", "wake"])
     parser.add_argument("--dir", required=True)
     parser.add_argument("--life", type=float, default=30.0)
     parser.add_argument("--addr", default="127.0.0.1")
@@ -241,8 +249,10 @@ def main():
             listen = tftp_socket(args)
             say("ready")
             serve_tftp(args, listen)
-        else:
+        elif args.role == "panel":
             be_panel(args)
+        else:
+            be_waking_panel(args)
     except socket.timeout:
         fail("timed out")
 
