@@ -268,9 +268,13 @@ QHostAddress SearchBroadcastAddress(const TIniObject* AUserSettings)
     const QHostAddress fallback(QHostAddress::Broadcast);
     if (!AUserSettings)
         return fallback;
+    // Four dotted decimal numbers: the system's parser would also take
+    // "10.78.0" (as 10.78.0.0) or hexadecimal parts, which nobody means here.
+    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    const QString text =
+        AUserSettings->ReadString(QStringLiteral("Network"), QStringLiteral("Broadcast"), {}).trimmed();
     QHostAddress address;
-    const QString text = AUserSettings->ReadString(QStringLiteral("Network"), QStringLiteral("Broadcast"), {});
-    if (!address.setAddress(text.trimmed()) || address.protocol() != QAbstractSocket::IPv4Protocol)
+    if (!dotted.match(text).hasMatch() || !address.setAddress(text))
         return fallback;
     return address;
 }
