@@ -358,25 +358,17 @@ void TPanelSearch::sendRequest()
     FListenerA->writeDatagram(request);  // a lost request is sent again on the next tick
 }
 
-void TPanelSearch::readRequests()
-{
-    bool added = false;
-    ReadEach(*FListenerA, [&](const QNetworkDatagram& ADatagram) {
-        if (fromOurInterface(ADatagram.interfaceIndex()))
-            added |= TakePanelReply(FTable, ADatagram.data(), AddressText(ADatagram.senderAddress()),
-                                    ADatagram.senderPort(), !FilterDisabled);
-    });
-    if (added && onRowsChanged)
-        onRowsChanged();
-}
+void TPanelSearch::readRequests() { readListener(*FListenerA, TakePanelReply); }
 
-void TPanelSearch::readBootp()
+void TPanelSearch::readBootp() { readListener(*FListenerB, TakeBootpRequest); }
+
+void TPanelSearch::readListener(QUdpSocket& AListener, TTakeDatagram ATake)
 {
     bool added = false;
-    ReadEach(*FListenerB, [&](const QNetworkDatagram& ADatagram) {
+    ReadEach(AListener, [&](const QNetworkDatagram& ADatagram) {
         if (fromOurInterface(ADatagram.interfaceIndex()))
-            added |= TakeBootpRequest(FTable, ADatagram.data(), AddressText(ADatagram.senderAddress()),
-                                      ADatagram.senderPort(), !FilterDisabled);
+            added |= ATake(FTable, ADatagram.data(), AddressText(ADatagram.senderAddress()), ADatagram.senderPort(),
+                           !FilterDisabled);
     });
     if (added && onRowsChanged)
         onRowsChanged();

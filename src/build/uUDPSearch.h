@@ -122,6 +122,8 @@ private:
     void sendRequest();
     void readRequests();
     void readBootp();
+    using TTakeDatagram = bool (*)(TPanelTable&, const QByteArray&, const QString&, int, bool);
+    void readListener(QUdpSocket& AListener, TTakeDatagram ATake);
     bool fromOurInterface(int AInterfaceIndex) const;
 
     std::unique_ptr<QUdpSocket> FListenerA, FListenerB;
