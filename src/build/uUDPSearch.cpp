@@ -268,9 +268,13 @@ QHostAddress SearchBroadcastAddress(const TIniObject* AUserSettings)
     const QHostAddress fallback(QHostAddress::Broadcast);
     if (!AUserSettings)
         return fallback;
+    // Four dotted decimal numbers: the system's parser would also take
+    // "10.78.0" (as 10.78.0.0) or hexadecimal parts, which nobody means here.
+    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    const QString text =
+        AUserSettings->ReadString(QStringLiteral("Network"), QStringLiteral("Broadcast"), {}).trimmed();
     QHostAddress address;
-    const QString text = AUserSettings->ReadString(QStringLiteral("Network"), QStringLiteral("Broadcast"), {});
-    if (!address.setAddress(text.trimmed()) || address.protocol() != QAbstractSocket::IPv4Protocol)
+    if (!dotted.match(text).hasMatch() || !address.setAddress(text))
         return fallback;
     return address;
 }
@@ -354,25 +358,17 @@ void TPanelSearch::sendRequest()
     FListenerA->writeDatagram(request);  // a lost request is sent again on the next tick
 }
 
-void TPanelSearch::readRequests()
-{
-    bool added = false;
-    ReadEach(*FListenerA, [&](const QNetworkDatagram& ADatagram) {
-        if (fromOurInterface(ADatagram.interfaceIndex()))
-            added |= TakePanelReply(FTable, ADatagram.data(), AddressText(ADatagram.senderAddress()),
-                                    ADatagram.senderPort(), !FilterDisabled);
-    });
-    if (added && onRowsChanged)
-        onRowsChanged();
-}
+void TPanelSearch::readRequests() { readListener(*FListenerA, TakePanelReply); }
 
-void TPanelSearch::readBootp()
+void TPanelSearch::readBootp() { readListener(*FListenerB, TakeBootpRequest); }
+
+void TPanelSearch::readListener(QUdpSocket& AListener, TTakeDatagram ATake)
 {
     bool added = false;
-    ReadEach(*FListenerB, [&](const QNetworkDatagram& ADatagram) {
+    ReadEach(AListener, [&](const QNetworkDatagram& ADatagram) {
         if (fromOurInterface(ADatagram.interfaceIndex()))
-            added |= TakeBootpRequest(FTable, ADatagram.data(), AddressText(ADatagram.senderAddress()),
-                                      ADatagram.senderPort(), !FilterDisabled);
+            added |= ATake(FTable, ADatagram.data(), AddressText(ADatagram.senderAddress()), ADatagram.senderPort(),
+                           !FilterDisabled);
     });
     if (added && onRowsChanged)
         onRowsChanged();

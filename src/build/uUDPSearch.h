@@ -122,6 +122,8 @@ private:
     void sendRequest();
     void readRequests();
     void readBootp();
+    using TTakeDatagram = bool (*)(TPanelTable&, const QByteArray&, const QString&, int, bool);
+    void readListener(QUdpSocket& AListener, TTakeDatagram ATake);
     bool fromOurInterface(int AInterfaceIndex) const;
 
     std::unique_ptr<QUdpSocket> FListenerA, FListenerB;
@@ -168,8 +170,11 @@ public:
     explicit TModuleScan(QObject* AParent = nullptr);
     ~TModuleScan() override;
 
-    void Start();  // empties the rows, listens, broadcasts; ends after DurationMs
-    void Stop();   // ends now (onFinished is called)
+    // Empties the rows, listens, broadcasts; ends after DurationMs. A scan
+    // still running ends first. When the port cannot be had or the request
+    // cannot be sent, the scan ends at once (onFinished, no rows).
+    void Start();
+    void Stop();   // ends now; onFinished is called once per scan
     bool Running() const;
 
     QHostAddress Broadcast = QHostAddress(QHostAddress::Broadcast);
