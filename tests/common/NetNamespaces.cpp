@@ -17,7 +17,7 @@ bool ip(const QStringList& arguments)
 
 } // namespace
 
-std::unique_ptr<TNetPair> TNetPair::Make(QString* why)
+std::unique_ptr<TNetPair> TNetPair::Make(QString* why, const QString& panelInterfaceIp)
 {
     static std::atomic<int> serial{0};
     std::unique_ptr<TNetPair> pair(new TNetPair);
@@ -36,7 +36,7 @@ std::unique_ptr<TNetPair> TNetPair::Make(QString* why)
     const bool made =
         ip({"link", "add", pair->HostDevice, "netns", host, "type", "veth", "peer", "name", pair->PanelDevice, "netns", panel})
         && ip({"-n", host, "addr", "add", pair->HostIp + "/24", "broadcast", "+", "dev", pair->HostDevice})
-        && ip({"-n", panel, "addr", "add", pair->PanelIp + "/24", "broadcast", "+", "dev", pair->PanelDevice})
+        && ip({"-n", panel, "addr", "add", (panelInterfaceIp.isEmpty() ? pair->PanelIp : panelInterfaceIp) + "/24", "broadcast", "+", "dev", pair->PanelDevice})
         && ip({"-n", host, "link", "set", pair->HostDevice, "up"}) && ip({"-n", panel, "link", "set", pair->PanelDevice, "up"})
         && ip({"-n", host, "link", "set", "lo", "up"}) && ip({"-n", panel, "link", "set", "lo", "up"})
         && ip({"-n", host, "route", "add", "default", "dev", pair->HostDevice})

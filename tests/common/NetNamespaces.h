@@ -15,7 +15,9 @@
 class TNetPair {
 public:
     // Null, with the reason, when namespaces cannot be made here (no root).
-    static std::unique_ptr<TNetPair> Make(QString* why);
+    // panelInterfaceIp: the address the panel side starts with, when it is
+    // not PanelIp (a panel that is yet to be given its address).
+    static std::unique_ptr<TNetPair> Make(QString* why, const QString& panelInterfaceIp = QString());
     ~TNetPair();
 
     // "ip netns exec <space> program arguments..."

@@ -191,7 +191,7 @@ TEST_F(ZapEthernetTest, WakesThePanelAnswersItsBootpRequestAndWrites)
     makeLink(false);
     if (!link->Isolated)
         GTEST_SKIP() << "the magic packet and BOOTP need broadcasts in a network namespace of the test's own";
-    const auto panel = startPeer({"panel", "--dir", served(), "--mac", kPanelMac, "--dev", "zpanel", "--host",
+    const auto panel = startPeer({"panel", "--dir", served(), "--mac", kPanelMac, "--dev", link->PanelDevice, "--host",
                                   link->HostIp, "--expect-ip", link->PanelIp, "--ignore-magic", "1"});
     const QString file = image(70000);
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <arpa/inet.h>
-#include <atomic>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -98,12 +97,6 @@ QByteArray TPeer::Output()
 
 namespace {
 
-bool ip(const QStringList& arguments)
-{
-    const TProgramRun run = RunProgram("ip", arguments);
-    return run.Finished && run.ExitCode == 0;
-}
-
 int freeUdpPort()
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -121,33 +114,15 @@ int freeUdpPort()
 
 std::unique_ptr<TPanelLink> TPanelLink::Namespaces(bool panelAddress, QString* why)
 {
-    static std::atomic<int> serial{0};
+    std::unique_ptr<TNetPair> net = TNetPair::Make(why, panelAddress ? QString() : QStringLiteral("10.78.0.200"));
+    if (!net)
+        return nullptr;
     std::unique_ptr<TPanelLink> link(new TPanelLink);
-    const QString tag = QString("%1_%2").arg(::getpid()).arg(serial++);
-    if (!ip({"netns", "add", "zaph" + tag})) {
-        *why = "network namespaces cannot be made here (\"ip netns add\" needs root)";
-        return nullptr;
-    }
-    link->FHostSpace = "zaph" + tag;
-    if (!ip({"netns", "add", "zapp" + tag})) {
-        *why = "a second network namespace cannot be made";
-        return nullptr;
-    }
-    link->FPanelSpace = "zapp" + tag;
-    const QString host = link->FHostSpace, panel = link->FPanelSpace;
-    const bool made = ip({"link", "add", "zhost", "netns", host, "type", "veth", "peer", "name", "zpanel", "netns", panel})
-                      && ip({"-n", host, "addr", "add", "10.77.0.1/24", "broadcast", "+", "dev", "zhost"})
-                      && ip({"-n", panel, "addr", "add", panelAddress ? "10.77.0.2/24" : "10.77.0.200/24", "broadcast",
-                             "+", "dev", "zpanel"})
-                      && ip({"-n", host, "link", "set", "zhost", "up"}) && ip({"-n", panel, "link", "set", "zpanel", "up"})
-                      && ip({"-n", host, "link", "set", "lo", "up"}) && ip({"-n", panel, "link", "set", "lo", "up"});
-    if (!made) {
-        *why = "the veth pair between the namespaces cannot be made";
-        return nullptr;
-    }
-    link->HostIp = "10.77.0.1";
-    link->PanelIp = "10.77.0.2";
+    link->HostIp = net->HostIp;
+    link->PanelIp = net->PanelIp;
+    link->PanelDevice = net->PanelDevice;
     link->Isolated = true;
+    link->FNet = std::move(net);
     return link;
 }
 
@@ -159,25 +134,22 @@ std::unique_ptr<TPanelLink> TPanelLink::Loopback()
     return link;
 }
 
-TPanelLink::~TPanelLink()
-{
-    for (const QString& space : {FHostSpace, FPanelSpace})
-        if (!space.isEmpty())
-            ip({"netns", "delete", space});
-}
+TPanelLink::~TPanelLink() = default;
 
 TCommand TPanelLink::OnHost(const QString& program, const QStringList& arguments) const
 {
-    if (FHostSpace.isEmpty())
+    if (!FNet)
         return {program, arguments};
-    return {"ip", QStringList{"netns", "exec", FHostSpace, program} + arguments};
+    QStringList words = FNet->OnHost(program, arguments);
+    return {words.takeFirst(), words};
 }
 
 TCommand TPanelLink::OnPanel(const QString& program, const QStringList& arguments) const
 {
-    if (FPanelSpace.isEmpty())
+    if (!FNet)
         return {program, arguments};
-    return {"ip", QStringList{"netns", "exec", FPanelSpace, program} + arguments};
+    QStringList words = FNet->OnPanel(program, arguments);
+    return {words.takeFirst(), words};
 }
 
 bool TPanelLink::WaitForUdpPort(int port) const

@@ -2,6 +2,7 @@
 // What zapload's tests share: the tool and its stand-in peers, programs
 // running beside a test, and the link to the panel (a pair of network
 // namespaces made by the test, or the loopback where they cannot be made).
+#include "NetNamespaces.h"
 #include "ProgramRun.h"
 
 #include <QByteArray>
@@ -53,11 +54,10 @@ struct TCommand {
 
 class TPanelLink {
 public:
-    // A host namespace and a panel namespace joined by a veth pair (host
-    // 10.77.0.1/24 on "zhost", panel 10.77.0.2/24 on "zpanel"; with
-    // panelAddress false the panel side starts with 10.77.0.200 only, for a
-    // panel that is yet to get its address). Null, with the reason, when
-    // namespaces cannot be made here.
+    // A host namespace and a panel namespace joined by a veth pair (see
+    // TNetPair; with panelAddress false the panel side starts with
+    // 10.78.0.200 only, for a panel that is yet to get its address). Null,
+    // with the reason, when namespaces cannot be made here.
     static std::unique_ptr<TPanelLink> Namespaces(bool panelAddress, QString* why);
     // The loopback: host and panel are 127.0.0.1, the TFTP port is a free one.
     static std::unique_ptr<TPanelLink> Loopback();
@@ -69,12 +69,13 @@ public:
     bool WaitForUdpPort(int port) const;
 
     QString HostIp, PanelIp;
+    QString PanelDevice;  // the panel side's interface (namespaces only)
     int TftpPort = 69;
     bool Isolated = false;  // broadcasts and the well-known ports are usable
 
 private:
     TPanelLink() = default;
-    QString FHostSpace, FPanelSpace;
+    std::unique_ptr<TNetPair> FNet;
 };
 
 TProgramRun RunCommand(const TCommand& command, const QString& folder = QString());
