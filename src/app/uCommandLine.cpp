@@ -231,19 +231,19 @@ int verbBuild(const QStringList& args)
     return ok ? 0 : 1;
 }
 
-// The arguments of the simulate verb: the project and the script after
-// "--script"; false when they are anything else.
-bool simulateArgs(const QStringList& args, QString& project, QString& script)
+// A verb's arguments: one file and, after the option, one value; false when
+// they are anything else.
+bool fileAndOptionArgs(const QStringList& args, const QLatin1String& option, QString& file, QString& value)
 {
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--script") && i + 1 < args.size() && script.isEmpty())
-            script = args[++i];
-        else if (project.isEmpty() && !args[i].startsWith(QLatin1String("--")))
-            project = args[i];
+        if (args[i] == option && i + 1 < args.size() && value.isEmpty())
+            value = args[++i];
+        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            file = args[i];
         else
             return false;
     }
-    return !project.isEmpty();
+    return !file.isEmpty();
 }
 
 // Runs the simulator's program on a script, its output on ours; answers its
@@ -272,7 +272,7 @@ int runSimulatedScript(const TSimulatorProgram& AProgram, const QString& AScript
 int verbSimulate(const QStringList& args)
 {
     QString project, script;
-    if (!simulateArgs(args, project, script)) {
+    if (!fileAndOptionArgs(args, QLatin1String("--script"), project, script)) {
         printErr(QStringLiteral("Usage: velmaris simulate [--script <script>] <project.hxp>"));
         return 2;
     }
@@ -351,27 +351,12 @@ int verbBatchBuild(const QStringList& args)
     return ok ? 0 : 1;
 }
 
-// The ladder verb's arguments: the file and, after "--project", the project
-// file; false when they are anything else.
-bool ladderArgs(const QStringList& args, QString& file, QString& project)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--project") && i + 1 < args.size() && project.isEmpty())
-            project = args[++i];
-        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
-            file = args[i];
-        else
-            return false;
-    }
-    return !file.isEmpty();
-}
-
 // Prints the C of one ladder program as the designer's text viewer shows it,
 // with the tags (and ladder style) of a project when one is given.
 int verbLadder(const QStringList& args)
 {
     QString file, project;
-    if (!ladderArgs(args, file, project)) {
+    if (!fileAndOptionArgs(args, QLatin1String("--project"), file, project)) {
         printErr(QStringLiteral("Usage: velmaris ladder <file.ldx> [--project <project.hxp>]"));
         return 2;
     }

@@ -144,8 +144,7 @@ TDownloadSettings ReadDownloadSettings(const TDataModule& AData, const QString& 
     s.Template = profile.ReadString(QStringLiteral("System"), QStringLiteral("DownloadCommand"), DefaultDownloadTemplate);
     s.Bix = profile.ReadInteger(QStringLiteral("System"), QStringLiteral("BIX"), 0);
     s.DownloadIP = user.ReadString(EthernetSection, QStringLiteral("DOWNLOAD_IP"), QString());
-    const QString userMac = user.ReadString(EthernetSection, QStringLiteral("MAC"), QString());
-    s.MAC = project ? project->ReadString(EthernetSection, QStringLiteral("MAC"), userMac) : userMac;
+    s.MAC = ReadNetworkSetting(project, &user, QStringLiteral("MAC"));
     s.Ethernet = user.ReadString(EthernetSection, QStringLiteral("ETHERNET"), QString());
     s.Port = user.ReadInteger(QStringLiteral("SerialController"), QStringLiteral("PORT"), 1);
     s.TargetName = ATargetName;

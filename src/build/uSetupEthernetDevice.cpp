@@ -26,19 +26,6 @@ int addressPart(const QString& APart)
     return value <= 255 ? value : -1;
 }
 
-// The project's value of a key, the user's where the project has none.
-QString projectOrUser(const TIniObject* AProject, const TIniObject& AUser, const QString& AKey)
-{
-    const QString user = AUser.ReadString(EthernetSection, AKey, QString());
-    return AProject ? AProject->ReadString(EthernetSection, AKey, user) : user;
-}
-
-int projectOrUser(const TIniObject* AProject, const TIniObject& AUser, const QString& AKey, int ADefault)
-{
-    const int user = AUser.ReadInteger(EthernetSection, AKey, ADefault);
-    return AProject ? AProject->ReadInteger(EthernetSection, AKey, user) : user;
-}
-
 } // namespace
 
 bool IsValidIpAddress(const QString& AText)
@@ -57,12 +44,12 @@ TEthernetSettings ReadEthernetSettings(const TProject& AProject, const TIniObjec
 {
     const TIniObject* project = AProject.INI();
     TEthernetSettings s;
-    s.MAC = projectOrUser(project, AUser, QStringLiteral("MAC"));
-    s.IP = projectOrUser(project, AUser, QStringLiteral("IP"));
-    s.MASK = projectOrUser(project, AUser, QStringLiteral("MASK"));
-    s.GATEWAY = projectOrUser(project, AUser, QStringLiteral("GATEWAY"));
-    s.DHCP = projectOrUser(project, AUser, DhcpKey, iaDHCP);
-    s.DL_Sel = projectOrUser(project, AUser, DlSelKey, 0);
+    s.MAC = ReadNetworkSetting(project, &AUser, QStringLiteral("MAC"));
+    s.IP = ReadNetworkSetting(project, &AUser, QStringLiteral("IP"));
+    s.MASK = ReadNetworkSetting(project, &AUser, QStringLiteral("MASK"));
+    s.GATEWAY = ReadNetworkSetting(project, &AUser, QStringLiteral("GATEWAY"));
+    s.DHCP = ReadNetworkSetting(project, &AUser, DhcpKey, iaDHCP);
+    s.DL_Sel = ReadNetworkSetting(project, &AUser, DlSelKey, 0);
     s.NickName = AProject.NickName().isEmpty() ? AUser.ReadString(NewProjectSection, NickNameKey, QString())
                                                : AProject.NickName();
     s.ETHERNET = AUser.ReadString(EthernetSection, QStringLiteral("ETHERNET"), QString());

@@ -36,7 +36,7 @@ QString CreateNewProject(TDataModule& ADataModule, const TNewProjectChoice& ACho
     project.setOrient(AChoice.orient);
     saveFirstFrameDocument(ADataModule, ADataModule.GetDrawingName(), AChoice.programmingStyle);
     // A model with Ethernet starts with the user's network settings.
-    if (ADataModule.PadDriver()->GetInterfaces().contains(QLatin1String("TCPIP")))
+    if (ADataModule.PadDriver()->HasEthernet())
         WriteNetworkSettings(*project.INI(), nullptr, ADataModule.UserConfigIni());
     project.FileItems()->Add<TFileItem>()->setFileName(QFileInfo(ADataModule.GetDrawingName()).fileName());
     project.ProgramItems()->Add<TProgramItem>()->LadderName = AChoice.name + QStringLiteral(".ldx");

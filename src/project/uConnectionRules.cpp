@@ -106,6 +106,12 @@ QStringList ConnectionInterfaces(const QString& AProfileInterfaces, const THMICo
     return r;
 }
 
+bool ConnectionNameTaken(const THMIConnectionCollection& AConnections, const QString& AName,
+                         const THMIConnectionItem* ASelf)
+{
+    return NameTaken(AConnections, ASelf, AName, Qt::CaseInsensitive);
+}
+
 QString ProposedConnectionName(const THMIConnectionCollection& AConnections, const QString& AInterface,
                                const THMIConnectionItem* ASelf)
 {

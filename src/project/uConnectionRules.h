@@ -23,6 +23,10 @@ QStringList ConnectionInterfaces(const QString& AProfileInterfaces, const THMICo
 QString ProposedConnectionName(const THMIConnectionCollection& AConnections, const QString& AInterface,
                                const THMIConnectionItem* ASelf = nullptr);
 
+// Whether a connection other than ASelf has the name (ignoring case).
+bool ConnectionNameTaken(const THMIConnectionCollection& AConnections, const QString& AName,
+                         const THMIConnectionItem* ASelf = nullptr);
+
 // The connection dialog's fields as typed.
 struct TConnectionFields {
     QString Name;

@@ -91,6 +91,14 @@ QString TPadDriver::GetInterfaces() const
     return FDriverIni->ReadString(ResourcesSection, QStringLiteral("Interfaces"), QString());
 }
 
+bool TPadDriver::HasEthernet() const
+{
+    QStringList interfaces = GetInterfaces().split(QLatin1Char(','));
+    for (QString& i : interfaces)
+        i = i.trimmed();
+    return ContainsName(interfaces, u"TCPIP");
+}
+
 const QStringList& TPadDriver::cachedSystemLines(QStringList& lines, bool& read, const QString& section)
 {
     if (!read) {

@@ -29,6 +29,8 @@ public:
 
     QString GetProtocols() const;
     QString GetInterfaces() const;
+    // "TCPIP" among the interfaces (any letter case): the panel has Ethernet.
+    bool HasEthernet() const;
     int TotalDownloadInterfaces() const;
     int CPUType() const;
     int ExternalFlashSizeMB() const;

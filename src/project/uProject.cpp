@@ -302,20 +302,28 @@ std::vector<TXMLNode> TProject::projectElements(const QString& fileName)
     return projects;
 }
 
+QString ReadNetworkSetting(const TIniObject* AProject, const TIniObject* AUser, const QString& AKey)
+{
+    const QString user = AUser ? AUser->ReadString(EthernetSection, AKey, QString()) : QString();
+    return AProject ? AProject->ReadString(EthernetSection, AKey, user) : user;
+}
+
+int ReadNetworkSetting(const TIniObject* AProject, const TIniObject* AUser, const QString& AKey, int ADefault)
+{
+    const int user = AUser ? AUser->ReadInteger(EthernetSection, AKey, ADefault) : ADefault;
+    return AProject ? AProject->ReadInteger(EthernetSection, AKey, user) : user;
+}
+
 void WriteNetworkSettings(TIniObject& ATarget, const TIniObject* ASource, const TIniObject* AUser)
 {
-    const auto read = [ASource](const QString& AKey, const QString& ADefault) {
-        return ASource ? ASource->ReadString(EthernetSection, AKey, ADefault) : ADefault;
-    };
     for (const char* key : {"MAC", "IP", "MASK", "GATEWAY"}) {
         const QString k = QLatin1String(key);
-        ATarget.WriteString(EthernetSection, k, read(k, AUser ? AUser->ReadString(EthernetSection, k, QString()) : QString()));
+        ATarget.WriteString(EthernetSection, k, ReadNetworkSetting(ASource, AUser, k));
     }
     const QString dhcp = QStringLiteral("DHCP");
-    const int dhcpDefault = AUser ? AUser->ReadInteger(EthernetSection, dhcp, 1) : 1;
-    ATarget.WriteInteger(EthernetSection, dhcp, ASource ? ASource->ReadInteger(EthernetSection, dhcp, dhcpDefault) : dhcpDefault);
+    ATarget.WriteInteger(EthernetSection, dhcp, ReadNetworkSetting(ASource, AUser, dhcp, 1));
     const QString dlSel = QStringLiteral("DL_Sel");
-    ATarget.WriteInteger(EthernetSection, dlSel, ASource ? ASource->ReadInteger(EthernetSection, dlSel, 0) : 0);
+    ATarget.WriteInteger(EthernetSection, dlSel, ReadNetworkSetting(ASource, nullptr, dlSel, 0));
 }
 
 // Copies the network settings of a legacy eth_cfg.hini into the companion INI.

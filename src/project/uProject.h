@@ -33,6 +33,12 @@ using TItemList = std::vector<std::pair<QString, THMIItem*>>;
 // else from the user's settings (DHCP 1 and DL_Sel 0 without them).
 void WriteNetworkSettings(TIniObject& ATarget, const TIniObject* ASource, const TIniObject* AUser);
 
+// A network setting ("EthernetController") of the project's companion INI,
+// the user's value where the project has none (no INI, or no such key), and
+// the default where neither has one. Either INI may be null.
+QString ReadNetworkSetting(const TIniObject* AProject, const TIniObject* AUser, const QString& AKey);
+int ReadNetworkSetting(const TIniObject* AProject, const TIniObject* AUser, const QString& AKey, int ADefault);
+
 class TProject : public THMIItem {
 public:
     // CreateByTree: version "1.4", the six collections, Init(ATreeView); closed, no INI.

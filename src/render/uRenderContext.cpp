@@ -51,14 +51,10 @@ QString projectValue(const TIniObject* AProjectIni, const QString& ASection, con
 
 void readNetwork(TRenderOptions& AOptions, const TIniObject* AProjectIni, const TIniObject& AUser)
 {
-    const auto value = [&](const QString& AKey) {
-        return projectValue(AProjectIni, Ethernet, AKey, AUser.ReadString(Ethernet, AKey, QString()));
-    };
-    AOptions.IPAddress = value(QStringLiteral("IP"));
-    AOptions.NetMask = value(QStringLiteral("MASK"));
-    AOptions.Gateway = value(QStringLiteral("GATEWAY"));
-    const int dhcp = AUser.ReadInteger(Ethernet, QStringLiteral("DHCP"), 0);
-    AOptions.DHCP = AProjectIni ? AProjectIni->ReadInteger(Ethernet, QStringLiteral("DHCP"), dhcp) : dhcp;
+    AOptions.IPAddress = ReadNetworkSetting(AProjectIni, &AUser, QStringLiteral("IP"));
+    AOptions.NetMask = ReadNetworkSetting(AProjectIni, &AUser, QStringLiteral("MASK"));
+    AOptions.Gateway = ReadNetworkSetting(AProjectIni, &AUser, QStringLiteral("GATEWAY"));
+    AOptions.DHCP = ReadNetworkSetting(AProjectIni, &AUser, QStringLiteral("DHCP"), 0);
 }
 
 TRenderOptions optionsOf(const TDataModule& ADataModule)

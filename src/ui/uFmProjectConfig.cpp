@@ -56,15 +56,6 @@ QStringList userFlashItems()
     return items;
 }
 
-// "TCPIP" among the profile's interfaces: the panel has Ethernet.
-bool hasEthernet(const TPadDriver& profile)
-{
-    QStringList interfaces = profile.GetInterfaces().split(QLatin1Char(','));
-    for (QString& i : interfaces)
-        i = i.trimmed();
-    return ContainsName(interfaces, u"TCPIP");
-}
-
 int profileBix(const TPadDriver& profile)
 {
     return profile.DriverIni()->ReadInteger(QStringLiteral("System"), QStringLiteral("BIX"), 0);
@@ -595,7 +586,7 @@ void TFmProjectConfig::applyBixRules(int bix)
 
 void TFmProjectConfig::applyInterfaceRules(const TPadDriver& profile)
 {
-    const bool ethernet = hasEthernet(profile);
+    const bool ethernet = profile.HasEthernet();
     for (QWidget* w : std::initializer_list<QWidget*>{FTcpTimeoutBeep, FBlinkCycle, FReconnect})
         w->setEnabled(ethernet);
     if (ethernet) {

@@ -1057,7 +1057,7 @@ void TMainForm::SetupDevice()
     TProject& project = *FDm.Project();
     const TPadDriver& pad = *FDm.PadDriver();
     const TDownloadInterface current = project.CurrentDownloadInterface();
-    if (!pad.GetInterfaces().contains(QStringLiteral("TCPIP"))) {
+    if (!pad.HasEthernet()) {
         if (current == diSerial) {
             TSetupSerialDeviceForm form(*FDm.UserConfigIni(), {}, this);
             if (execDialog(form) == QDialog::Accepted)

@@ -5,7 +5,6 @@
 #include "project/uConnectionRules.h"
 #include "project/uConsts.h"
 #include "project/uDM.h"
-#include "project/uNameCompare.h"
 #include "ui/uDialogParts.h"
 
 #include <QAction>
@@ -49,14 +48,6 @@ QAction* ToolAction(QToolBar& bar, const QString& objectName, const QString& acc
     action->setObjectName(objectName);
     Named(bar.widgetForAction(action), QStringLiteral("btn") + objectName.mid(2), accessibleName);
     return action;
-}
-
-bool ConnectionNameTaken(const THMIConnectionCollection& connections, const QString& name)
-{
-    for (int i = 0; i < connections.Count(); ++i)
-        if (SameName(connections.ConnectionItem(i)->Name(), name))
-            return true;
-    return false;
 }
 
 } // namespace
